@@ -1,0 +1,413 @@
+#include "app/HeadlessRunner.h"
+
+#include "app/StateDump.h"
+#include "platform/Engine.h"
+#include "platform/ScreenText.h"
+#include "platform/ScreenTexture.h"
+#include "platform/Text3D.h"
+#include "scenes/Scenes.h"
+#include "state/SceneNames.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+// Short fixed-point text for positions and sizes: at most three decimals, no trailing zeros.
+std::string num(float v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.3f", static_cast<double>(v));
+    std::string s = buf;
+    if (s.find('.') != std::string::npos) {
+        while (s.back() == '0')
+            s.pop_back();
+        if (s.back() == '.') s.pop_back();
+    }
+    return s == "-0" ? "0" : s;
+}
+
+std::string vec(std::initializer_list<float> values) {
+    std::string out = "(";
+    bool first = true;
+    for (float v : values) {
+        out += (first ? "" : ",") + num(v);
+        first = false;
+    }
+    return out + ")";
+}
+
+const char* levelWord(platform::Log::Level level) {
+    switch (level) {
+    case platform::Log::Level::Info:
+        return "log";
+    case platform::Log::Level::Error:
+        return "error";
+    case platform::Log::Level::Scene:
+        return "scene";
+    case platform::Log::Level::Sound:
+        return "sound";
+    }
+    return "log";
+}
+
+// The frontmost enabled, visible screen texture whose object has that name.
+platform::ScreenTexture* findButton(platform::Engine& engine, const std::string& name) {
+    const platform::Input& in = engine.input();
+    platform::ScreenTexture* best = nullptr;
+    for (auto* t : engine.scene().componentsOfType<platform::ScreenTexture>()) {
+        if (t->object().name() != name || !t->enabled() || t->color.a <= 0.0f) continue;
+        platform::Rect r = t->screenRect(in.screenWidth, in.screenHeight);
+        bool onScreen = r.width > 0 && r.height > 0 && r.x < in.screenWidth && r.y < in.screenHeight &&
+                        r.x + r.width > 0 && r.y + r.height > 0;
+        if (!onScreen) continue;
+        if (!best || t->layerOrder() > best->layerOrder()) best = t;
+    }
+    return best;
+}
+
+} // namespace
+
+std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& args, std::string& error) {
+    RunnerOptions o;
+    auto value = [&](std::size_t& i) -> std::optional<std::string> {
+        if (i + 1 >= args.size()) {
+            error = args[i] + " needs a value";
+            return std::nullopt;
+        }
+        return args[++i];
+    };
+    auto number = [&](const std::string& text, double& out) {
+        char* end = nullptr;
+        out = std::strtod(text.c_str(), &end);
+        return !text.empty() && end == text.c_str() + text.size() && std::isfinite(out);
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--headless") continue;
+        if (a == "--screen") {
+            auto v = value(i);
+            if (!v) return std::nullopt;
+            int w = -1, h = -1;
+            char tail = 0;
+            if (std::sscanf(v->c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 0 || h < 0 || w > 100000 ||
+                h > 100000) {
+                error = "--screen takes WIDTHxHEIGHT in pixels, such as 1280x800, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.screenWidth = w;
+            o.screenHeight = h;
+        } else if (a == "--dt") {
+            auto v = value(i);
+            double d = 0;
+            if (!v) return std::nullopt;
+            if (!number(*v, d) || d <= 0 || d > 60) {
+                error = "--dt takes a frame time in seconds, above 0 and at most 60, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.dt = static_cast<float>(d);
+        } else if (a == "--prefs") {
+            auto v = value(i);
+            if (!v) return std::nullopt;
+            o.prefs = *v;
+        } else if (a == "--scene") {
+            auto v = value(i);
+            if (!v) return std::nullopt;
+            o.scene = *v;
+        } else if (a == "--seconds") {
+            auto v = value(i);
+            double s = 0;
+            if (!v) return std::nullopt;
+            if (!number(*v, s) || s < 0 || s > 1e6) {
+                error = "--seconds takes a number of seconds from 0 to 1000000, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.seconds = s;
+        } else if (!a.empty() && a[0] == '-' && a != "-") {
+            error = "unknown option " + a;
+            return std::nullopt;
+        } else if (o.script) {
+            error = "only one script may be given";
+            return std::nullopt;
+        } else {
+            o.script = a;
+        }
+    }
+    return o;
+}
+
+HeadlessRunner::HeadlessRunner(std::vector<ScriptCommand> commands, float dt, std::ostream& out,
+                               std::ostream& err)
+    : commands_(std::move(commands)), dt_(dt), out_(out), err_(err) {}
+
+long HeadlessRunner::frameCount(double seconds) const {
+    return std::lround(seconds / static_cast<double>(dt_));
+}
+
+std::string HeadlessRunner::stamp(platform::Engine& engine) const {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "t=%.3f f=%ld", engine.time().time, engine.time().frameCount);
+    return buf;
+}
+
+bool HeadlessRunner::beginFrame(platform::Engine& engine, float& deltaTime) {
+    if (stopped_) return false;
+    platform::Input& in = engine.input();
+    in.beginFrame();
+    in.keysHeld.clear();
+    if (planned_.empty() && !planNext(engine)) {
+        if (stopped_ || idleFrames_ <= 0) return false;
+        --idleFrames_;
+    }
+    if (!planned_.empty()) {
+        PlannedFrame& frame = planned_.front();
+        in.touches = frame.touches;
+        if (frame.mouseDown || frame.mouseUp) in.mousePosition = frame.mouse;
+        if (frame.mouseDown) in.mouseDown[0] = in.mouseHeld[0] = true;
+        if (frame.mouseUp) {
+            in.mouseUp[0] = true;
+            in.mouseHeld[0] = false;
+        }
+        if (--frame.repeat <= 0) planned_.pop_front();
+    }
+    for (const std::string& key : pendingKeys_) {
+        in.keysDown.insert(key);
+        in.keysHeld.insert(key);
+    }
+    pendingKeys_.clear();
+    deltaTime = dt_;
+    return true;
+}
+
+void HeadlessRunner::endFrame(platform::Engine& /*engine*/) {
+    out_.flush();
+}
+
+bool HeadlessRunner::planNext(platform::Engine& engine) {
+    while (planned_.empty() && !stopped_ && next_ < commands_.size())
+        execute(engine, commands_[next_++]);
+    return !planned_.empty();
+}
+
+void HeadlessRunner::planTouch(int finger, platform::TouchPhase phase, platform::Vec2 at) {
+    platform::Touch t;
+    t.fingerId = finger;
+    t.position = at;
+    auto last = fingers_.find(finger);
+    t.deltaPosition = (last != fingers_.end() && phase != platform::TouchPhase::Began) ? at - last->second
+                                                                                       : platform::Vec2(0, 0);
+    t.phase = phase;
+    if (phase == platform::TouchPhase::Ended || phase == platform::TouchPhase::Canceled) {
+        fingers_.erase(finger);
+    } else {
+        fingers_[finger] = at;
+    }
+    PlannedFrame frame;
+    frame.touches.push_back(t);
+    planned_.push_back(frame);
+}
+
+void HeadlessRunner::planHold(int finger, platform::Vec2 at, double seconds) {
+    planTouch(finger, platform::TouchPhase::Began, at);
+    long rest = std::max(1L, frameCount(seconds)) - 1;
+    if (rest > 0) {
+        planTouch(finger, platform::TouchPhase::Stationary, at);
+        planned_.back().repeat = rest;
+    }
+    planTouch(finger, platform::TouchPhase::Ended, at);
+}
+
+void HeadlessRunner::stop(const ScriptCommand& cmd, const std::string& message) {
+    err_ << "script line " << cmd.line << ": " << message << "\n";
+    exitCode_ = 3;
+    stopped_ = true;
+}
+
+void HeadlessRunner::execute(platform::Engine& engine, const ScriptCommand& cmd) {
+    using K = ScriptCommand::Kind;
+    switch (cmd.kind) {
+    case K::Wait:
+    case K::Frames: {
+        long n = cmd.kind == K::Wait ? frameCount(cmd.seconds) : cmd.frames;
+        if (n > 0) {
+            PlannedFrame idle;
+            idle.repeat = n;
+            planned_.push_back(idle);
+        }
+        break;
+    }
+    case K::Tap:
+        planTouch(0, platform::TouchPhase::Began, cmd.point);
+        planTouch(0, platform::TouchPhase::Ended, cmd.point);
+        break;
+    case K::Touch:
+        planTouch(cmd.finger, cmd.phase, cmd.point);
+        break;
+    case K::Hold:
+        planHold(cmd.finger, cmd.point, cmd.seconds);
+        break;
+    case K::Press: {
+        platform::ScreenTexture* button = findButton(engine, cmd.name);
+        if (!button) {
+            stop(cmd, "press: no enabled, visible screen texture named \"" + cmd.name + "\" is on screen");
+            return;
+        }
+        const platform::Input& in = engine.input();
+        platform::Rect r = button->screenRect(in.screenWidth, in.screenHeight);
+        // The centre of the part that lies on screen.
+        float left = std::max(r.x, 0.0f), right = std::min(r.x + r.width, static_cast<float>(in.screenWidth));
+        float bottom = std::max(r.y, 0.0f),
+              top = std::min(r.y + r.height, static_cast<float>(in.screenHeight));
+        platform::Vec2 centre((left + right) * 0.5f, (bottom + top) * 0.5f);
+        if (cmd.hasSeconds) {
+            planHold(0, centre, cmd.seconds);
+        } else {
+            planTouch(0, platform::TouchPhase::Began, centre);
+            planTouch(0, platform::TouchPhase::Ended, centre);
+        }
+        break;
+    }
+    case K::Key:
+        pendingKeys_.push_back(cmd.name);
+        break;
+    case K::Tilt:
+        engine.input().acceleration = cmd.vector;
+        break;
+    case K::Mouse: {
+        PlannedFrame down;
+        down.mouseDown = true;
+        down.mouse = cmd.point;
+        PlannedFrame up;
+        up.mouseUp = true;
+        up.mouse = cmd.point;
+        planned_.push_back(down);
+        planned_.push_back(up);
+        break;
+    }
+    case K::Place: {
+        platform::Object* target = engine.scene().findWithTag(cmd.name);
+        if (!target) {
+            stop(cmd, "place: no active object tagged \"" + cmd.name + "\"");
+            return;
+        }
+        target->transform().setPosition(cmd.vector);
+        break;
+    }
+    case K::PrefInt:
+        engine.prefs().setInt(cmd.name, cmd.intValue);
+        break;
+    case K::PrefFloat:
+        engine.prefs().setFloat(cmd.name, cmd.floatValue);
+        break;
+    case K::Inspect:
+        inspect(engine, cmd.name);
+        break;
+    case K::Dump:
+        out_ << dumpGameJson(engine) << "\n";
+        break;
+    }
+}
+
+void HeadlessRunner::inspect(platform::Engine& engine, const std::string& what) {
+    platform::Scene& scene = engine.scene();
+    platform::Object* o = nullptr;
+    if (!what.empty() && what[0] == '#') {
+        std::string tag = what.substr(1);
+        o = scene.findWithTag(tag);
+        if (!o)
+            for (platform::Object* candidate : scene.objects())
+                if (candidate->tag() == tag) {
+                    o = candidate;
+                    break;
+                }
+    } else {
+        o = scene.findIncludingInactive(what);
+    }
+    std::string line = stamp(engine) + " inspect: " + what;
+    if (!o) {
+        out_ << line << " not found\n";
+        return;
+    }
+    platform::Vec3 p = o->transform().position();
+    line += std::string(" active=") + (o->activeInHierarchy() ? "true" : "false") +
+            " position=" + vec({p.x, p.y, p.z});
+    if (auto* t = o->getComponent<platform::ScreenTexture>()) {
+        const platform::Input& in = engine.input();
+        platform::Rect r = t->screenRect(in.screenWidth, in.screenHeight);
+        const platform::Rect& i = t->pixelInset;
+        line += std::string(" enabled=") + (t->enabled() ? "true" : "false") +
+                " color=" + vec({t->color.r, t->color.g, t->color.b, t->color.a}) +
+                " inset=" + vec({i.x, i.y, i.width, i.height}) +
+                " rect=" + vec({r.x, r.y, r.width, r.height});
+    }
+    if (auto* text = o->getComponent<platform::ScreenText>()) {
+        line += std::string(" enabled=") + (text->enabled() ? "true" : "false") +
+                " color=" + vec({text->color.r, text->color.g, text->color.b, text->color.a}) +
+                " fontSize=" + std::to_string(text->fontSize) + " text=" + jsonString(text->text);
+    } else if (auto* text3d = o->getComponent<platform::Text3D>()) {
+        line += " color=" + vec({text3d->color.r, text3d->color.g, text3d->color.b, text3d->color.a}) +
+                " text=" + jsonString(text3d->text);
+    }
+    out_ << line << "\n";
+}
+
+int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string error;
+    std::optional<RunnerOptions> options = parseRunnerOptions(args, error);
+    if (!options) {
+        err << "tarmac: " << error << "\n"
+            << "usage: tarmac --headless [--screen WxH] [--dt SECONDS] [--prefs FILE] [--scene NAME] "
+               "[--seconds S] [SCRIPT]\n";
+        return 2;
+    }
+    std::vector<ScriptCommand> commands;
+    if (options->script) {
+        std::stringstream text;
+        if (*options->script == "-") {
+            text << std::cin.rdbuf();
+        } else {
+            std::ifstream file(*options->script, std::ios::binary);
+            if (!file) {
+                err << "tarmac: cannot read script " << *options->script << "\n";
+                return 2;
+            }
+            text << file.rdbuf();
+        }
+        ParsedScript parsed = parseScript(text.str());
+        if (parsed.error) {
+            err << "script line " << parsed.error->line << ": " << parsed.error->reason << "\n";
+            return 2;
+        }
+        commands = std::move(parsed.commands);
+    }
+
+    platform::EngineSettings settings;
+    settings.prefsPath = options->prefs ? *options->prefs : platform::PreferenceStore::defaultPath();
+    settings.screenWidth = options->screenWidth;
+    settings.screenHeight = options->screenHeight;
+    HeadlessRunner runner(std::move(commands), options->dt, out, err);
+    platform::Engine* running = nullptr;
+    settings.logSink = [&](platform::Log::Level level, const std::string& line) {
+        out << (running ? runner.stampFor(*running) : std::string("t=0.000 f=0")) << " " << levelWord(level)
+            << ": " << line << "\n";
+    };
+    platform::Engine engine(settings);
+    running = &engine;
+    RegisterScenes(engine.scenes());
+    std::string first = options->scene.value_or(SceneNames::Startup);
+    if (!engine.scenes().has(first)) {
+        err << "tarmac: no scene named \"" << first << "\"; scenes:";
+        for (const std::string& name : engine.scenes().names())
+            err << " " << name;
+        err << "\n";
+        return 2;
+    }
+    engine.start(first);
+    if (!options->script) runner.runFor(options->seconds.value_or(5.0));
+    platform::runGame(engine, runner);
+    return runner.exitCode();
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/Script.h"
+#include "platform/Frontend.h"
+
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Settings of a headless run, from the command line.
+struct RunnerOptions {
+    int screenWidth = 1280;
+    int screenHeight = 800;
+    float dt = 1.0f / 60.0f;
+    std::optional<std::filesystem::path> prefs;
+    std::optional<std::string> scene;
+    std::optional<double> seconds;
+    std::optional<std::string> script; // a path, or "-" for standard input
+};
+
+// Reads the runner's options (after --headless); on a bad option returns none and says why in `error`.
+std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& args, std::string& error);
+
+// Plays the game with scripted input on a fixed frame time and prints what happens, one line per event.
+class HeadlessRunner : public platform::Frontend {
+public:
+    HeadlessRunner(std::vector<ScriptCommand> commands, float dt, std::ostream& out, std::ostream& err);
+
+    // Plays frames until the script ends; without a script, for `seconds`.
+    void runFor(double seconds) { idleFrames_ = frameCount(seconds); }
+    bool beginFrame(platform::Engine& engine, float& deltaTime) override;
+    void endFrame(platform::Engine& engine) override;
+    // 0 when the script ran to its end; 3 when a command found nothing to act on.
+    int exitCode() const { return exitCode_; }
+    // "t=TIME f=FRAME" for a line printed now.
+    std::string stampFor(platform::Engine& engine) const { return stamp(engine); }
+
+private:
+    struct PlannedFrame {
+        std::vector<platform::Touch> touches;
+        bool mouseDown = false;
+        bool mouseUp = false;
+        platform::Vec2 mouse{0, 0};
+        long repeat = 1;
+    };
+
+    long frameCount(double seconds) const;
+    // Runs commands that act between frames until one plans frames; false when the script is over.
+    bool planNext(platform::Engine& engine);
+    void execute(platform::Engine& engine, const ScriptCommand& cmd);
+    void planTouch(int finger, platform::TouchPhase phase, platform::Vec2 at);
+    void planHold(int finger, platform::Vec2 at, double seconds);
+    void stop(const ScriptCommand& cmd, const std::string& message);
+    void inspect(platform::Engine& engine, const std::string& what);
+    std::string stamp(platform::Engine& engine) const;
+
+    std::vector<ScriptCommand> commands_;
+    std::size_t next_ = 0;
+    float dt_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::deque<PlannedFrame> planned_;
+    std::map<int, platform::Vec2> fingers_; // last position of each finger, for movement
+    std::vector<std::string> pendingKeys_;
+    long idleFrames_ = 0;
+    int exitCode_ = 0;
+    bool stopped_ = false;
+};
+
+// The whole headless mode: options, script, engine, run. Returns the process exit code.
+int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/Input.h"
+#include "platform/Math.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One line of a headless script.
+struct ScriptCommand {
+    enum class Kind {
+        Wait,
+        Frames,
+        Tap,
+        Touch,
+        Hold,
+        Press,
+        Key,
+        Tilt,
+        Mouse,
+        Place,
+        PrefInt,
+        PrefFloat,
+        Inspect,
+        Dump
+    };
+
+    Kind kind = Kind::Wait;
+    int line = 0;
+    double seconds = 0.0; // wait, hold, press
+    bool hasSeconds = false;
+    long frames = 0; // frames
+    int finger = 0;  // touch, hold
+    platform::TouchPhase phase = platform::TouchPhase::Began;
+    platform::Vec2 point{0, 0};     // tap, touch, hold, mouse
+    platform::Vec3 vector{0, 0, 0}; // tilt, place
+    std::string name;               // press, key, place (tag), pref (key), inspect
+    int intValue = 0;
+    float floatValue = 0.0f;
+};
+
+struct ScriptError {
+    int line = 0;
+    std::string reason;
+};
+
+// Parses a whole script; the first bad line makes it an error (nothing runs).
+struct ParsedScript {
+    std::vector<ScriptCommand> commands;
+    std::optional<ScriptError> error;
+};
+ParsedScript parseScript(std::string_view text);

@@ -1,0 +1,36 @@
+#include "boot/SplashLoading.h"
+
+#include "platform/Engine.h"
+#include "platform/Tween.h"
+
+namespace {
+const std::string kCaption = "Loading.";
+} // namespace
+
+void SplashLoading::onCreate() {
+    if (loadingTxt) loadingTxt->text = kCaption;
+    platform::Tweens& tweens = engine().tweens();
+    if (storebadge)
+        tweens.start(platform::fadeTo(*storebadge, 0.0f).time(0.5f).then([this] { changeCamColor(); }));
+    if (makerlogo) tweens.start(platform::fadeFrom(*makerlogo, 0.0f).time(0.5f).after(1.0f));
+    invokeRepeating(
+        "loadingprogress", [this] { loadingprogress(); }, 1.0f, 0.5f);
+}
+
+void SplashLoading::update() {
+    // A spinner turning by frames, not by seconds.
+    transform().rotate(platform::Vec3(0, 0, -1) * 3.0f, platform::Space::Self);
+}
+
+void SplashLoading::changeCamColor() {
+    if (!thisCam) return;
+    thisCam->backgroundColor = platform::Color(1, 1, 1, 1);
+    if (!loadingTxt) return;
+    loadingTxt->color = platform::Color(0, 0, 0, 1);
+}
+
+void SplashLoading::loadingprogress() {
+    if (!loadingTxt) return;
+    loadingTxt->text += ".";
+    if (loadingTxt->text.size() > 10) loadingTxt->text = kCaption;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/Routine.h"
+
+#include <functional>
+#include <string>
+
+namespace platform {
+
+class Engine;
+class Object;
+class Scene;
+class Transform;
+
+// Base of everything that lives on an object. The engine calls the hooks below at fixed moments:
+// onCreate and onEnable when the object first becomes active (after its scene is built), onStart before
+// the component's first frame, then each frame fixedUpdate (per physics step), update, lateUpdate and onGui;
+// onDisable when it or its object turns off, onDestroy when it goes away.
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    // The object that carries this component.
+    Object& object() const { return *object_; }
+    // The transform of that object.
+    Transform& transform() const;
+    // The scene the object lives in.
+    Scene& scene() const;
+    // The engine that runs the scene.
+    Engine& engine() const;
+
+    // Whether the component itself is switched on.
+    bool enabled() const { return enabled_; }
+    // Switches the component on or off (onEnable / onDisable when the object is active).
+    void setEnabled(bool on);
+    // Enabled and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    // Starts a routine, optionally under a name for stopRoutine.
+    void startRoutine(Routine routine, std::string name = {});
+    // Ends this component's routines of that name.
+    void stopRoutine(const std::string& name);
+    // Ends every routine of this component.
+    void stopAllRoutines();
+    // Calls `fn` once after `delay` seconds of game time, under `name`.
+    void invoke(std::string name, std::function<void()> fn, float delay);
+    // Calls `fn` after `delay` seconds and then every `interval` seconds, under `name`.
+    void invokeRepeating(std::string name, std::function<void()> fn, float delay, float interval);
+    // Cancels this component's named calls of that name.
+    void cancelInvoke(const std::string& name);
+    // Cancels every named call of this component.
+    void cancelInvoke();
+    // Whether a named call of that name is pending.
+    bool isInvoking(const std::string& name) const;
+
+    virtual void onCreate() {}
+    virtual void onEnable() {}
+    virtual void onStart() {}
+    virtual void fixedUpdate() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onGui() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    // Another object's body entered or left this object's trigger volume, or collided with it.
+    virtual void onTriggerEnter(Object& /*other*/) {}
+    virtual void onTriggerExit(Object& /*other*/) {}
+    virtual void onCollision(Object& /*other*/) {}
+
+private:
+    friend class Object;
+    friend class Scene;
+
+    Object* object_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false; // onCreate has run
+    bool live_ = false;    // onEnable ran without a matching onDisable
+    bool started_ = false; // onStart has run
+};
+
+} // namespace platform

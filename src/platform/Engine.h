@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Scene.h"
+#include "platform/SceneManager.h"
+#include "platform/Scheduler.h"
+#include "platform/Time.h"
+#include "platform/Tween.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+struct EngineSettings {
+    std::filesystem::path prefsPath;
+    int screenWidth = 1280;
+    int screenHeight = 800;
+    // Where log lines go from the start (the preference store reports while it loads).
+    Log::Sink logSink;
+};
+
+// Runs the game: owns the clock, input, log, preference store, scenes, scheduler and tweens, and plays
+// one frame at a time in a fixed order (starts, physics steps, update, tweens, named calls, routines,
+// late update, GUI pass, end of frame).
+class Engine {
+public:
+    explicit Engine(EngineSettings settings);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine that is running, for class-wide code that has no object to ask.
+    static Engine* current();
+
+    Time& time() { return time_; }
+    Input& input() { return input_; }
+    Log& log() { return log_; }
+    PreferenceStore& prefs() { return *prefs_; }
+    SceneManager& scenes() { return scenes_; }
+    Scene& scene() { return *scene_; }
+    Scheduler& scheduler() { return scheduler_; }
+    Tweens& tweens() { return tweens_; }
+
+    // Loads the first scene at once (no frame runs); false for an unknown name.
+    bool start(const std::string& scene);
+    // Plays one frame lasting `deltaTime` real seconds (0, negative or not finite counts as 0).
+    void runFrame(float deltaTime);
+    // Called once per physics step after the components' fixed updates; the physics world hooks in here.
+    void setPhysicsStep(std::function<void(float)> step) { physicsStep_ = std::move(step); }
+
+private:
+    void switchScene(const std::string& name);
+
+    Time time_;
+    Input input_;
+    Log log_;
+    std::unique_ptr<PreferenceStore> prefs_;
+    SceneManager scenes_{log_};
+    Scheduler scheduler_;
+    Tweens tweens_;
+    std::unique_ptr<Scene> scene_;
+    std::function<void(float)> physicsStep_;
+    double physicsAccumulator_ = 0.0;
+};
+
+} // namespace platform

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/Math.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+// One finger this frame; positions in pixels from the bottom-left of the screen.
+struct Touch {
+    int fingerId = 0;
+    Vec2 position{0, 0};
+    Vec2 deltaPosition{0, 0};
+    TouchPhase phase = TouchPhase::Began;
+};
+
+// What the front-end saw this frame.
+struct Input {
+    std::vector<Touch> touches;
+    bool multiTouchEnabled = true;
+    // Primary pointer: a mouse button, or the first finger on a touch screen.
+    bool mouseHeld[3] = {false, false, false};
+    bool mouseDown[3] = {false, false, false};
+    bool mouseUp[3] = {false, false, false};
+    Vec2 mousePosition{0, 0};
+    std::set<std::string> keysDown; // keys that went down this frame, by name ("Q", "Escape", "Up")
+    std::set<std::string> keysHeld;
+    Vec3 acceleration{0, 0, -1};
+    int screenWidth = 1280;
+    int screenHeight = 800;
+
+    // Number of touches this frame.
+    int touchCount() const { return static_cast<int>(touches.size()); }
+    // Whether a key went down this frame.
+    bool keyDown(const std::string& name) const { return keysDown.count(name) > 0; }
+    // Whether a key is held.
+    bool key(const std::string& name) const { return keysHeld.count(name) > 0; }
+    // Clears what lasts one frame only (downs, ups, ended touches); the front-end calls it before feeding a
+    // frame.
+    void beginFrame();
+};
+
+} // namespace platform

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Transform.h"
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace platform {
+
+class Scene;
+
+// A scene object: name, tag, layer, active flag, place in the hierarchy, transform and components.
+// Objects belong to their scene, which creates and destroys them.
+class Object {
+public:
+    Object(Scene& scene, std::string name);
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    ~Object();
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    int layer() const { return layer_; }
+    void setLayer(int layer) { layer_ = layer; }
+
+    // The object's own active flag.
+    bool activeSelf() const { return activeSelf_; }
+    // Active itself and every parent up the chain.
+    bool activeInHierarchy() const;
+    // Turns the object on or off; components below it get onEnable / onDisable.
+    void setActive(bool active);
+
+    // The parent, or null at the root.
+    Object* parent() const { return parent_; }
+    // Direct children, in order.
+    const std::vector<Object*>& children() const { return children_; }
+    // Re-parents (null for the root), keeping the world position and rotation when asked.
+    void setParent(Object* parent, bool keepWorld = true);
+    // The direct child of that name, or null.
+    Object* child(const std::string& name) const;
+    // The descendant at a slash-separated path of names ("Panel/Button"), or null.
+    Object* findChild(const std::string& path) const;
+    // The root of this object's hierarchy.
+    Object& root();
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    Scene& scene() const { return *scene_; }
+
+    // Adds a component and returns it; it comes alive when the object is (after the scene build).
+    template <class T, class... Args> T& addComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *owned;
+        attach(std::move(owned));
+        return ref;
+    }
+    // The first component of type T, or null.
+    template <class T> T* getComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    // Every component of type T on this object.
+    template <class T> std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    // The first component of type T on this object or below it (depth first), or null.
+    template <class T> T* getComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (auto* t = getComponent<T>()) return t;
+        for (Object* c : children_)
+            if (auto* t = c->getComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    // Every component of type T on this object and below it.
+    template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        collect<T>(out, includeInactive);
+        return out;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Removes the object and its children at the end of the frame.
+    void destroy();
+    // Whether destroy was called.
+    bool destroyed() const { return destroyed_; }
+    // Keeps the object (and its children) when another scene loads.
+    void keepAcrossLoads();
+    bool keptAcrossLoads() const;
+
+private:
+    friend class Scene;
+
+    void attach(std::unique_ptr<Component> component);
+    // Brings components alive or puts them to sleep after an activity change.
+    void propagateActivity(bool wasActive);
+    template <class T> void collect(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy()) return;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (Object* c : children_)
+            c->collect<T>(out, includeInactive);
+    }
+
+    Scene* scene_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool destroyed_ = false;
+    bool kept_ = false;
+    Object* parent_ = nullptr;
+    std::vector<Object*> children_;
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+} // namespace platform

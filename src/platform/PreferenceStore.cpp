@@ -1,0 +1,477 @@
+#include "platform/PreferenceStore.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/types.h>
+#include <system_error>
+#include <unistd.h>
+
+// The file, one entry per line:
+//
+//   tarmac-prefs 1
+//   f <key> <IEEE-754 bits as 8 hex digits>
+//   i <key> <decimal int>
+//   checksum <FNV-1a 64 of every byte above, 16 hex digits>
+//
+// Keys are percent-encoded (any byte outside '!'..'~', and '%' itself), so a line always splits into three
+// fields on single spaces. Floats are stored as their bits so they come back exactly, whatever the locale.
+// The file must end with the checksum line and a newline; anything else counts as damage.
+
+namespace fs = std::filesystem;
+
+namespace platform {
+namespace {
+
+constexpr std::string_view kHeader = "tarmac-prefs 1";
+constexpr std::string_view kChecksumTag = "checksum ";
+// Far above any real store; stops a stray huge file from being read into memory.
+constexpr std::size_t kMaxFileSize = 16u << 20;
+
+std::uint64_t fnv1a(std::string_view bytes) {
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (unsigned char c : bytes) {
+        hash ^= c;
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
+
+void appendHex(std::string& out, std::uint64_t value, int digits) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+        out += kDigits[(value >> shift) & 0xf];
+}
+
+// Exactly `digits` hex digits, nothing else.
+template <typename T> bool parseHex(std::string_view text, std::size_t digits, T& out) {
+    if (text.size() != digits) return false;
+    for (char c : text) {
+        bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (!hex) return false;
+    }
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out, 16);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool parseInt(std::string_view text, int& out) {
+    if (text.empty() || text[0] == '+') return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+std::uint32_t floatBits(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+float floatFromBits(std::uint32_t bits) {
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+bool plainKeyByte(unsigned char c) {
+    return c > ' ' && c < 0x7f && c != '%';
+}
+
+void appendKey(std::string& out, const std::string& key) {
+    for (unsigned char c : key) {
+        if (plainKeyByte(c)) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            static constexpr char kDigits[] = "0123456789ABCDEF";
+            out += kDigits[c >> 4];
+            out += kDigits[c & 0xf];
+        }
+    }
+}
+
+bool decodeKey(std::string_view text, std::string& key) {
+    key.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '%') {
+            unsigned byte = 0;
+            if (!parseHex(text.substr(i + 1, 2), 2, byte)) return false;
+            key += static_cast<char>(byte);
+            i += 2;
+        } else if (plainKeyByte(c)) {
+            key += static_cast<char>(c);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+using Values = std::map<std::string, std::variant<int, float>>;
+
+std::string encode(const Values& values) {
+    std::string out(kHeader);
+    out += '\n';
+    for (const auto& [key, value] : values) {
+        if (const int* i = std::get_if<int>(&value)) {
+            out += "i ";
+            appendKey(out, key);
+            out += ' ';
+            char digits[16];
+            auto result = std::to_chars(digits, digits + sizeof digits, *i);
+            out.append(digits, result.ptr);
+        } else {
+            out += "f ";
+            appendKey(out, key);
+            out += ' ';
+            appendHex(out, floatBits(std::get<float>(value)), 8);
+        }
+        out += '\n';
+    }
+    std::uint64_t checksum = fnv1a(out);
+    out += kChecksumTag;
+    appendHex(out, checksum, 16);
+    out += '\n';
+    return out;
+}
+
+struct Contents {
+    enum class Status { Ok, Missing, Damaged };
+    Status status = Status::Missing;
+    Values values;
+    std::string problem; // why it counts as damaged
+};
+
+Contents damaged(std::string problem) {
+    return {Contents::Status::Damaged, {}, std::move(problem)};
+}
+
+std::string osError() {
+    return std::generic_category().message(errno);
+}
+
+// Reads errno before building the message, since allocating may change it.
+std::string osFailure(const char* action, const fs::path& path) {
+    const int err = errno;
+    return std::string(action) + " " + path.string() + ": " + std::generic_category().message(err);
+}
+
+Contents parse(std::string_view text) {
+    if (text.empty()) return damaged("empty file");
+    if (text.back() != '\n') return damaged("truncated: no final newline");
+    const std::string_view lines = text.substr(0, text.size() - 1);
+    std::size_t lastStart = lines.rfind('\n');
+    lastStart = lastStart == std::string_view::npos ? 0 : lastStart + 1;
+    std::string_view body = text.substr(0, lastStart);
+    const std::string_view last = lines.substr(lastStart);
+    if (last.substr(0, kChecksumTag.size()) != kChecksumTag) return damaged("truncated: no checksum line");
+    std::uint64_t stored = 0;
+    if (!parseHex(last.substr(kChecksumTag.size()), 16, stored)) return damaged("malformed checksum line");
+    if (stored != fnv1a(body)) return damaged("checksum mismatch");
+
+    Contents contents{Contents::Status::Ok, {}, {}};
+    std::size_t lineNumber = 0;
+    std::string key;
+    while (!body.empty()) {
+        std::size_t end = body.find('\n');
+        std::string_view line = body.substr(0, end);
+        body.remove_prefix(end + 1);
+        ++lineNumber;
+        if (lineNumber == 1) {
+            if (line != kHeader) return damaged("unknown header");
+            continue;
+        }
+        std::string where = "line " + std::to_string(lineNumber);
+        std::size_t firstSpace = line.find(' ');
+        std::size_t secondSpace =
+            firstSpace == std::string_view::npos ? firstSpace : line.find(' ', firstSpace + 1);
+        if (secondSpace == std::string_view::npos) return damaged(where + " is malformed");
+        std::string_view tag = line.substr(0, firstSpace);
+        std::string_view valueText = line.substr(secondSpace + 1);
+        if (!decodeKey(line.substr(firstSpace + 1, secondSpace - firstSpace - 1), key))
+            return damaged(where + " has a malformed key");
+        std::variant<int, float> value;
+        if (tag == "i") {
+            int i = 0;
+            if (!parseInt(valueText, i)) return damaged(where + " has a malformed int");
+            value = i;
+        } else if (tag == "f") {
+            std::uint32_t bits = 0;
+            if (!parseHex(valueText, 8, bits)) return damaged(where + " has a malformed float");
+            value = floatFromBits(bits);
+        } else {
+            return damaged(where + " has an unknown type");
+        }
+        if (!contents.values.emplace(key, value).second) return damaged(where + " repeats a key");
+    }
+    if (lineNumber == 0) return damaged("unknown header");
+    return contents;
+}
+
+// Closes on every path out, so no descriptor leaks on an early return.
+struct FileDescriptor {
+    int fd;
+    explicit FileDescriptor(int fd) : fd(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+    // Closes now, reporting whether the last buffered writes made it.
+    bool close() {
+        int result = ::close(fd);
+        fd = -1;
+        return result == 0;
+    }
+};
+
+Contents readContents(const fs::path& file) {
+    FileDescriptor in(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return {};
+        return damaged("cannot open: " + osError());
+    }
+    std::string text;
+    char buffer[8192];
+    for (;;) {
+        ssize_t n = ::read(in.fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return damaged("cannot read: " + osError());
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > kMaxFileSize) return damaged("file too large");
+    }
+    return parse(text);
+}
+
+fs::path withSuffix(const fs::path& file, const std::string& suffix) {
+    fs::path result = file;
+    result += suffix;
+    return result;
+}
+
+fs::path folderOf(const fs::path& file) {
+    fs::path parent = file.parent_path();
+    return parent.empty() ? fs::path(".") : parent;
+}
+
+// Makes a rename inside `folder` durable. Filesystems that cannot sync a folder say so with EINVAL;
+// there is nothing more to do for them.
+std::string syncFolder(const fs::path& folder) {
+    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.fd < 0) return osFailure("opening folder", folder);
+    if (::fsync(dir.fd) != 0 && errno != EINVAL) return osFailure("syncing folder", folder);
+    return {};
+}
+
+// Replaces `target` with `bytes` so that a crash at any moment leaves either the old or the new file.
+// Returns what went wrong, or nothing.
+std::string writeDurably(const fs::path& target, const std::string& bytes) {
+    const fs::path temp = withSuffix(target, ".tmp");
+    std::string problem;
+    {
+        FileDescriptor out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        if (out.fd < 0) return osFailure("creating", temp);
+        for (std::size_t done = 0; done < bytes.size() && problem.empty();) {
+            ssize_t n = ::write(out.fd, bytes.data() + done, bytes.size() - done);
+            if (n > 0) {
+                done += static_cast<std::size_t>(n);
+            } else if (n == 0) {
+                problem = "writing " + temp.string() + ": no progress"; // rather than spin forever
+            } else if (errno != EINTR) {
+                problem = osFailure("writing", temp);
+            }
+        }
+        if (problem.empty() && ::fsync(out.fd) != 0) problem = osFailure("syncing", temp);
+        if (problem.empty() && !out.close()) problem = osFailure("closing", temp);
+    }
+    if (problem.empty() && ::rename(temp.c_str(), target.c_str()) != 0)
+        problem = osFailure("renaming", temp) + " (onto " + target.string() + ")";
+    if (!problem.empty()) {
+        ::unlink(temp.c_str());
+        return problem;
+    }
+    return syncFolder(folderOf(target));
+}
+
+// Moves a damaged file out of the way without ever overwriting an earlier one; says where it went.
+std::string setAside(const fs::path& file) {
+    const std::string stem =
+        file.string() + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    for (int attempt = 1; attempt <= 1000; ++attempt) {
+        fs::path aside = attempt == 1 ? fs::path(stem) : fs::path(stem + "-" + std::to_string(attempt));
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(aside, ec))) continue;
+        if (::rename(file.c_str(), aside.c_str()) != 0)
+            return "could not move it aside (" + osError() + "), left it in place";
+        syncFolder(folderOf(file));
+        return "kept it as " + aside.string();
+    }
+    return "could not move it aside (too many damaged copies), left it in place";
+}
+
+bool sameValue(const std::variant<int, float>& a, const std::variant<int, float>& b) {
+    if (a.index() != b.index()) return false;
+    if (const int* i = std::get_if<int>(&a)) return *i == std::get<int>(b);
+    // Bitwise, so that writing -0 over 0 still counts as a change.
+    return floatBits(std::get<float>(a)) == floatBits(std::get<float>(b));
+}
+
+} // namespace
+
+PreferenceStore::PreferenceStore(fs::path file, ErrorSink onError)
+    : file_(std::move(file)), onError_(std::move(onError)) {
+    try {
+        load();
+    } catch (const std::exception& e) {
+        values_.clear();
+        report("preferences: could not load " + file_.string() + " (" + e.what() + "); starting fresh");
+    }
+}
+
+void PreferenceStore::load() {
+    // A temp file is only ever a save cut short; the real file beside it is still whole.
+    ::unlink(withSuffix(file_, ".tmp").c_str());
+    const fs::path backup = withSuffix(file_, ".bak");
+    ::unlink(withSuffix(backup, ".tmp").c_str());
+
+    Contents main = readContents(file_);
+    if (main.status == Contents::Status::Ok) {
+        values_ = std::move(main.values);
+        return;
+    }
+    Contents copy = readContents(backup);
+    const std::string prefix = "preferences: " + file_.string();
+    if (main.status == Contents::Status::Missing) {
+        if (copy.status == Contents::Status::Missing) return; // a fresh install
+        if (copy.status == Contents::Status::Ok) {
+            values_ = std::move(copy.values);
+            dirty_ = true; // so the next flush puts the main file back
+            report(prefix + " is missing; restored the last good copy " + backup.string());
+            return;
+        }
+        report(prefix + " is missing and its last good copy " + backup.string() + " is damaged (" +
+               copy.problem + "); " + setAside(backup) + "; starting fresh");
+        return;
+    }
+    std::string line = prefix + " is damaged (" + main.problem + "); " + setAside(file_);
+    if (copy.status == Contents::Status::Ok) {
+        values_ = std::move(copy.values);
+        dirty_ = true;
+        line += "; restored the last good copy " + backup.string();
+    } else if (copy.status == Contents::Status::Missing) {
+        line += "; no last good copy at " + backup.string() + ", starting fresh";
+    } else {
+        line += "; the last good copy " + backup.string() + " is damaged too (" + copy.problem + "), " +
+                setAside(backup) + "; starting fresh";
+    }
+    report(line);
+}
+
+int PreferenceStore::getInt(const std::string& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return 0;
+    const int* value = std::get_if<int>(&it->second);
+    return value ? *value : 0;
+}
+
+float PreferenceStore::getFloat(const std::string& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return 0.0f;
+    const float* value = std::get_if<float>(&it->second);
+    return value ? *value : 0.0f;
+}
+
+void PreferenceStore::setInt(const std::string& key, int value) {
+    set(key, value);
+}
+
+void PreferenceStore::setFloat(const std::string& key, float value) {
+    set(key, value);
+}
+
+void PreferenceStore::set(const std::string& key, Value value) {
+    auto [it, inserted] = values_.try_emplace(key, value);
+    if (!inserted) {
+        // Rewriting an unchanged value every frame should not cost a save.
+        if (sameValue(it->second, value)) return;
+        it->second = value;
+    }
+    dirty_ = true;
+}
+
+bool PreferenceStore::hasKey(const std::string& key) const {
+    return values_.count(key) != 0;
+}
+
+bool PreferenceStore::isFloat(const std::string& key) const {
+    auto it = values_.find(key);
+    return it != values_.end() && std::holds_alternative<float>(it->second);
+}
+
+std::vector<std::string> PreferenceStore::keys() const {
+    std::vector<std::string> result;
+    result.reserve(values_.size());
+    for (const auto& entry : values_)
+        result.push_back(entry.first);
+    return result;
+}
+
+bool PreferenceStore::flush() {
+    if (!dirty_) return true;
+    std::string problem;
+    try {
+        const fs::path parent = file_.parent_path();
+        std::error_code ec;
+        if (!parent.empty()) fs::create_directories(parent, ec);
+        if (ec) {
+            problem = "creating folder " + parent.string() + ": " + ec.message();
+        } else {
+            const std::string bytes = encode(values_);
+            problem = writeDurably(file_, bytes);
+            // The copy is refreshed only once the main file is safely in place.
+            if (problem.empty()) problem = writeDurably(withSuffix(file_, ".bak"), bytes);
+        }
+    } catch (const std::exception& e) {
+        problem = e.what();
+    }
+    if (problem.empty()) {
+        dirty_ = false;
+        failing_ = false;
+        return true;
+    }
+    // Saves are retried every frame with writes; one line per streak is enough.
+    if (!failing_)
+        report("preferences: could not save " + file_.string() + " (" + problem +
+               "); keeping changes in memory and retrying");
+    failing_ = true;
+    return false;
+}
+
+void PreferenceStore::report(const std::string& line) const {
+    if (onError_) onError_(line);
+}
+
+fs::path PreferenceStore::defaultPath() {
+    auto env = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value ? value : "");
+    };
+    // Set but empty counts as unset, as the XDG rules say.
+    if (std::string prefs = env("TARMAC_PREFS"); !prefs.empty()) return prefs;
+    if (std::string data = env("XDG_DATA_HOME"); !data.empty())
+        return fs::path(data) / "tarmac" / "prefs.txt";
+    if (std::string home = env("HOME"); !home.empty())
+        return fs::path(home) / ".local" / "share" / "tarmac" / "prefs.txt";
+    return "prefs.txt";
+}
+
+} // namespace platform

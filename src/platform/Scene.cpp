@@ -1,0 +1,209 @@
+#include "platform/Scene.h"
+
+#include "platform/Engine.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace platform {
+
+Scene::Scene(Engine& engine) : engine_(&engine) {}
+
+Scene::~Scene() {
+    for (auto& o : objects_)
+        o->destroyed_ = true;
+    anyDestroyed_ = true;
+    removeDestroyed();
+}
+
+Object& Scene::createObject(std::string name, Object* parent) {
+    objects_.push_back(std::make_unique<Object>(*this, std::move(name)));
+    Object& o = *objects_.back();
+    if (parent) o.setParent(parent, false);
+    return o;
+}
+
+Object& Scene::instantiate(const Template& build, Vec3 position, Quat rotation) {
+    beginBuild();
+    Object& root = build(*this);
+    root.transform().setPosition(position);
+    root.transform().setRotation(rotation);
+    endBuild();
+    return root;
+}
+
+void Scene::endBuild() {
+    if (--building_ > 0) return;
+    // Index loop: waking may create more objects.
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        Object& o = *objects_[i];
+        if (o.destroyed() || !o.activeInHierarchy()) continue;
+        for (std::size_t k = 0; k < o.components_.size(); ++k)
+            wake(*o.components_[k]);
+    }
+}
+
+Object* Scene::find(const std::string& name) const {
+    for (auto& o : objects_)
+        if (!o->destroyed() && o->name() == name && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+Object* Scene::findIncludingInactive(const std::string& name) const {
+    for (auto& o : objects_)
+        if (!o->destroyed() && o->name() == name) return o.get();
+    return nullptr;
+}
+
+Object* Scene::findWithTag(const std::string& tag) const {
+    for (auto& o : objects_)
+        if (!o->destroyed() && o->tag() == tag && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+std::vector<Object*> Scene::findAllWithTag(const std::string& tag) const {
+    std::vector<Object*> out;
+    for (auto& o : objects_)
+        if (!o->destroyed() && o->tag() == tag && o->activeInHierarchy()) out.push_back(o.get());
+    return out;
+}
+
+std::vector<Object*> Scene::objects() const {
+    std::vector<Object*> out;
+    out.reserve(objects_.size());
+    for (auto& o : objects_)
+        if (!o->destroyed()) out.push_back(o.get());
+    return out;
+}
+
+void Scene::addPath(const std::string& name, std::vector<Vec3> points) {
+    paths_[name] = std::move(points);
+}
+
+const std::vector<Vec3>* Scene::path(const std::string& name) const {
+    auto it = paths_.find(name);
+    return it == paths_.end() ? nullptr : &it->second;
+}
+
+void Scene::wake(Component& c) {
+    if (building_ > 0) return;
+    Object& o = c.object();
+    if (o.destroyed() || !o.activeInHierarchy()) return;
+    if (!c.created_) {
+        c.created_ = true;
+        c.onCreate();
+    }
+    if (c.enabled_ && !c.live_ && o.activeInHierarchy()) {
+        c.live_ = true;
+        c.onEnable();
+    }
+}
+
+void Scene::sleep(Component& c) {
+    if (!c.live_) return;
+    c.live_ = false;
+    c.onDisable();
+}
+
+void Scene::wakeTree(Object& o) {
+    if (!o.activeInHierarchy()) return;
+    for (std::size_t k = 0; k < o.components_.size(); ++k)
+        wake(*o.components_[k]);
+    // Copy: a component's onEnable may re-parent children.
+    std::vector<Object*> children = o.children();
+    for (Object* c : children)
+        wakeTree(*c);
+}
+
+void Scene::sleepTree(Object& o) {
+    for (std::size_t k = 0; k < o.components_.size(); ++k) {
+        Component& c = *o.components_[k];
+        sleep(c);
+        engine_->scheduler().stopRoutines(&c);
+    }
+    std::vector<Object*> children = o.children();
+    for (Object* c : children)
+        sleepTree(*c);
+}
+
+void Scene::forEachLive(const std::function<void(Component&)>& fn, bool requireStarted) {
+    const std::size_t count = objects_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Object& o = *objects_[i];
+        if (o.destroyed()) continue;
+        const std::size_t n = o.components_.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            Component& c = *o.components_[k];
+            if (c.live_ && (c.started_ || !requireStarted)) fn(c);
+        }
+    }
+}
+
+void Scene::startPending() {
+    forEachLive(
+        [](Component& c) {
+            if (c.started_) return;
+            c.started_ = true;
+            c.onStart();
+        },
+        false);
+}
+
+void Scene::fixedUpdate() {
+    forEachLive([](Component& c) { c.fixedUpdate(); }, true);
+}
+void Scene::update() {
+    forEachLive([](Component& c) { c.update(); }, true);
+}
+void Scene::lateUpdate() {
+    forEachLive([](Component& c) { c.lateUpdate(); }, true);
+}
+void Scene::gui() {
+    forEachLive([](Component& c) { c.onGui(); }, true);
+}
+
+void Scene::destroyNow(Object& o) {
+    for (auto& c : o.components_) {
+        sleep(*c);
+        if (c->created_) c->onDestroy();
+        engine_->scheduler().removeOwner(c.get());
+    }
+    engine_->tweens().forget(o);
+}
+
+void Scene::removeDestroyed() {
+    // onDestroy may destroy more objects: repeat until nothing is left to remove.
+    while (anyDestroyed_) {
+        anyDestroyed_ = false;
+        std::vector<Object*> doomed;
+        for (auto& o : objects_)
+            if (o->destroyed()) doomed.push_back(o.get());
+        for (Object* o : doomed)
+            destroyNow(*o);
+        for (Object* o : doomed) {
+            Object* p = o->parent_;
+            if (p && !p->destroyed()) {
+                auto& siblings = p->children_;
+                siblings.erase(std::remove(siblings.begin(), siblings.end(), o), siblings.end());
+            }
+        }
+        std::unordered_set<Object*> gone(doomed.begin(), doomed.end());
+        objects_.erase(
+            std::remove_if(objects_.begin(), objects_.end(),
+                           [&](const std::unique_ptr<Object>& o) { return gone.count(o.get()) > 0; }),
+            objects_.end());
+    }
+}
+
+void Scene::replace(const std::string& name, const std::function<void(Scene&)>& build) {
+    for (auto& o : objects_)
+        if (!o->keptAcrossLoads()) o->destroy();
+    removeDestroyed();
+    name_ = name;
+    paths_.clear();
+    beginBuild();
+    build(*this);
+    endBuild();
+}
+
+} // namespace platform

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "platform/Math.h"
+#include "platform/Object.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Engine;
+class Scene;
+
+// Builds an object (with its children and components) in a scene and returns its root.
+using Template = std::function<Object&(Scene&)>;
+
+// The live objects of the running game: the loaded scene plus whatever was kept from earlier scenes.
+class Scene {
+public:
+    explicit Scene(Engine& engine);
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();
+
+    Engine& engine() const { return *engine_; }
+    // Name of the loaded scene.
+    const std::string& name() const { return name_; }
+
+    // Creates an object, optionally under a parent (local position at the origin).
+    Object& createObject(std::string name, Object* parent = nullptr);
+    // Builds a template and places its root at a world position and rotation.
+    Object& instantiate(const Template& build, Vec3 position, Quat rotation = identityRotation());
+
+    // The first active object with that name, or null.
+    Object* find(const std::string& name) const;
+    // The first object with that name, active or not, or null.
+    Object* findIncludingInactive(const std::string& name) const;
+    // The first active object with that tag, or null.
+    Object* findWithTag(const std::string& tag) const;
+    // Every active object with that tag, in creation order.
+    std::vector<Object*> findAllWithTag(const std::string& tag) const;
+    // Every component of type T on objects active in the hierarchy (or on all objects), in creation order.
+    template <class T> std::vector<T*> componentsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto& o : objects_) {
+            if (o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+            for (auto& c : o->components())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        }
+        return out;
+    }
+    // The first such component, or null.
+    template <class T> T* componentOfType(bool includeInactive = false) const {
+        for (auto& o : objects_) {
+            if (o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+            for (auto& c : o->components())
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
+        return nullptr;
+    }
+    // Every object, in creation order.
+    std::vector<Object*> objects() const;
+
+    // Registers a named path of points (world positions).
+    void addPath(const std::string& name, std::vector<Vec3> points);
+    // The points of a named path, or null.
+    const std::vector<Vec3>* path(const std::string& name) const;
+
+    // Runs each hook on every live component, in creation order.
+    void startPending();
+    void fixedUpdate();
+    void update();
+    void lateUpdate();
+    void gui();
+    // Removes destroyed objects (their components get onDisable and onDestroy).
+    void removeDestroyed();
+    // Replaces everything not kept across loads with what `build` creates, under a new name.
+    void replace(const std::string& name, const std::function<void(Scene&)>& build);
+
+private:
+    friend class Object;
+    friend class Component;
+
+    // Brings a component alive (onCreate once, then onEnable when enabled) if its object is active.
+    void wake(Component& c);
+    // Puts a live component to sleep (onDisable).
+    void sleep(Component& c);
+    // An object became active, or inactive: its components and its children's follow; inactive ends routines.
+    void wakeTree(Object& o);
+    void sleepTree(Object& o);
+    void forEachLive(const std::function<void(Component&)>& fn, bool requireStarted);
+    void destroyNow(Object& o);
+    // While building, new components wait; afterwards every active object wakes in creation order.
+    void beginBuild() { ++building_; }
+    void endBuild();
+
+    Engine* engine_;
+    std::string name_;
+    std::vector<std::unique_ptr<Object>> objects_;
+    std::map<std::string, std::vector<Vec3>> paths_;
+    int building_ = 0;
+    bool anyDestroyed_ = false;
+};
+
+} // namespace platform

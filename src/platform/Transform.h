@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/Math.h"
+
+namespace platform {
+
+class Object;
+
+enum class Space { Self, World };
+
+// Position, rotation and scale of an object, local to its parent; world values follow the parent chain.
+class Transform {
+public:
+    explicit Transform(Object& owner) : owner_(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    // The object this transform belongs to.
+    Object& object() const { return *owner_; }
+    // The parent's transform, or null at the root.
+    Transform* parent() const;
+
+    Vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    Quat localRotation() const { return localRotation_; }
+    void setLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalScale(Vec3 s) { localScale_ = s; }
+    // Local Euler angles in degrees.
+    Vec3 localEulerAngles() const { return toEuler(localRotation_); }
+    void setLocalEulerAngles(Vec3 degrees) { localRotation_ = fromEuler(degrees); }
+
+    // World position.
+    Vec3 position() const;
+    void setPosition(Vec3 world);
+    // World rotation.
+    Quat rotation() const;
+    void setRotation(Quat world);
+    // World Euler angles in degrees.
+    Vec3 eulerAngles() const { return toEuler(rotation()); }
+    void setEulerAngles(Vec3 degrees) { setRotation(fromEuler(degrees)); }
+    // The product of the scales up the parent chain (ignores skew).
+    Vec3 lossyScale() const;
+    // Local-to-world matrix.
+    Mat4 localToWorld() const;
+
+    // World directions of the local axes.
+    Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
+    Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
+    Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+
+    // Moves by `delta`, in local axes (Self) or world axes (World).
+    void translate(Vec3 delta, Space space = Space::Self);
+    // Turns by Euler angles in degrees about local (Self) or world (World) axes.
+    void rotate(Vec3 eulerDegrees, Space space = Space::Self);
+    // Turns by `degrees` about `axis`, in local or world axes.
+    void rotate(Vec3 axis, float degrees, Space space);
+    // Turns about a world axis through a world point, moving the position with it.
+    void rotateAround(Vec3 point, Vec3 axis, float degrees);
+    // Turns so that forward points at `target` (world), keeping `up` as close as possible.
+    void lookAt(Vec3 target, Vec3 up = Vec3(0, 1, 0));
+    // Maps a local point to world space, and back.
+    Vec3 transformPoint(Vec3 local) const;
+    Vec3 inverseTransformPoint(Vec3 world) const;
+
+    // Copies position, rotation and scale (the hierarchy is not copied).
+    void copyFrom(const Transform& other);
+
+private:
+    Object* owner_;
+    Vec3 localPosition_{0, 0, 0};
+    Quat localRotation_ = identityRotation();
+    Vec3 localScale_{1, 1, 1};
+};
+
+} // namespace platform

@@ -1,0 +1,128 @@
+#include "support/TestEngine.h"
+
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+    std::vector<std::string> lines() const {
+        std::vector<std::string> v;
+        std::istringstream in(out);
+        for (std::string l; std::getline(in, l);)
+            v.push_back(l);
+        return v;
+    }
+    bool has(const std::string& line) const {
+        for (const std::string& l : lines())
+            if (l == line) return true;
+        return false;
+    }
+};
+
+std::string slurp(const std::filesystem::path& p) {
+    std::ifstream f(p);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// Runs the game binary headless with a script and options; prefs live in the test's folder.
+struct RunnerTest : ::testing::Test {
+    TempDir dir;
+    RunResult run(const std::string& options, const std::string& script = "", bool useScript = true) {
+        std::filesystem::path scriptFile = dir.path / "script.txt";
+        std::ofstream(scriptFile) << script;
+        std::string cmd = std::string(TARMAC_BINARY) + " --headless --prefs " +
+                          (dir.path / "prefs.txt").string() + " " + options +
+                          (useScript ? " " + scriptFile.string() : "") + " >" +
+                          (dir.path / "out.txt").string() + " 2>" + (dir.path / "err.txt").string();
+        int status = std::system(cmd.c_str());
+        RunResult r;
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = slurp(dir.path / "out.txt");
+        r.err = slurp(dir.path / "err.txt");
+        return r;
+    }
+};
+
+} // namespace
+
+TEST_F(RunnerTest, BootsIntoTheMenuAfterOneSecondAndRemembersTheFirstStart) {
+    RunResult first = run("--seconds 2", "", false);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_FALSE(first.lines().empty());
+    EXPECT_EQ(first.lines()[0], "t=0.000 f=0 scene: Startup");
+    EXPECT_TRUE(first.has("t=1.000 f=60 scene: MainMenu")) << first.out;
+
+    RunResult second = run("", "dump\n");
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_NE(second.out.find("\"isFirstTime\":1"), std::string::npos) << second.out;
+}
+
+TEST_F(RunnerTest, ScriptsDriveFramesAndPrefsAndInspect) {
+    RunResult r = run("--scene LoadingScene --screen 1920x1080", "pref int z2 4\n"
+                                                                 "frames 2\n"
+                                                                 "inspect LoadingScreen\n"
+                                                                 "wait 0.5\n"
+                                                                 "dump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // No target was set, so the loading screen says so once and stays.
+    EXPECT_NE(r.out.find("error: loading screen: no target scene was set"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("inspect: LoadingScreen active=true position=(0,0,0) enabled=true "
+                         "color=(0.5,0.5,0.5,0.5) inset=(0,0,1920,1080) rect=(0,0,1920,1080)"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\"z2\":4"), std::string::npos);
+    EXPECT_NE(r.out.find("\"frame\":32"), std::string::npos) << r.out;
+}
+
+TEST_F(RunnerTest, BadInputGivesClearErrorsAndExitCodes) {
+    struct Case {
+        std::string options;
+        std::string script;
+        int exitCode;
+        std::string errPart;
+    };
+    const Case cases[] = {
+        {"", "wait 1\nfly away\n", 2, "script line 2: unknown command"},
+        {"--dt 0", "", 2, "--dt"},
+        {"--screen 12", "", 2, "--screen"},
+        {"--scene Nowhere", "", 2, "no scene named \"Nowhere\""},
+        {"--frobnicate", "", 2, "unknown option"},
+        {"", "press Btn_Nothing\n", 3, "Btn_Nothing"},
+        {"", "place Player 0 0 0\n", 3, "Player"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = run(c.options, c.script);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.options << " / " << c.script << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(RunnerTest, ZeroSizedScreenAndHugeFrameTimesRunToTheEnd) {
+    RunResult zero = run("--screen 0x0 --seconds 3", "", false);
+    EXPECT_EQ(zero.exitCode, 0) << zero.err;
+    EXPECT_NE(zero.out.find("scene: MainMenu"), std::string::npos);
+    RunResult stall = run("--dt 5 --seconds 20", "", false);
+    EXPECT_EQ(stall.exitCode, 0) << stall.err;
+    EXPECT_TRUE(stall.has("t=5.000 f=1 scene: MainMenu")) << stall.out;
+}
+
+TEST_F(RunnerTest, CorruptPreferencesAreSetAsideAndTheGameStartsFresh) {
+    std::ofstream(dir.path / "prefs.txt") << "this is not a preference file\n";
+    RunResult r = run("", "frames 2\ndump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("error: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"isFirstTime\":1"), std::string::npos);
+    bool keptAside = false;
+    for (auto& entry : std::filesystem::directory_iterator(dir.path))
+        keptAside |= entry.path().filename().string().find("damaged") != std::string::npos;
+    EXPECT_TRUE(keptAside);
+}

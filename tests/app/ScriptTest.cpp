@@ -1,0 +1,89 @@
+#include "app/Script.h"
+
+#include <gtest/gtest.h>
+
+using K = ScriptCommand::Kind;
+
+TEST(Script, ParsesEveryCommandWithCommentsAndBlankLines) {
+    ParsedScript s = parseScript("# a comment\n"
+                                 "wait 1.5   # trailing comment\n"
+                                 "\n"
+                                 "frames 3\n"
+                                 "tap 10 20\n"
+                                 "touch 2 moved 5.5 6\n"
+                                 "hold 1 100 200 0.25\n"
+                                 "press Btn_Start\n"
+                                 "press Btn_Drive 2\n"
+                                 "key Q\n"
+                                 "tilt 0.1 -0.2 -1\n"
+                                 "mouse 3 4\n"
+                                 "place Player 1 2 3\n"
+                                 "pref int z2 5\n"
+                                 "pref float HOME 2.5\n"
+                                 "inspect #Player\n"
+                                 "inspect Main Camera\n"
+                                 "dump\r\n");
+    ASSERT_FALSE(s.error) << s.error->reason;
+    ASSERT_EQ(s.commands.size(), 16u);
+    EXPECT_EQ(s.commands[0].kind, K::Wait);
+    EXPECT_DOUBLE_EQ(s.commands[0].seconds, 1.5);
+    EXPECT_EQ(s.commands[0].line, 2);
+    EXPECT_EQ(s.commands[1].frames, 3);
+    EXPECT_EQ(s.commands[3].finger, 2);
+    EXPECT_EQ(s.commands[3].phase, platform::TouchPhase::Moved);
+    EXPECT_EQ(s.commands[3].point, platform::Vec2(5.5f, 6));
+    EXPECT_FALSE(s.commands[5].hasSeconds);
+    EXPECT_TRUE(s.commands[6].hasSeconds);
+    EXPECT_EQ(s.commands[10].name, "Player");
+    EXPECT_EQ(s.commands[10].vector, platform::Vec3(1, 2, 3));
+    EXPECT_EQ(s.commands[11].kind, K::PrefInt);
+    EXPECT_EQ(s.commands[11].intValue, 5);
+    EXPECT_FLOAT_EQ(s.commands[12].floatValue, 2.5f);
+    EXPECT_EQ(s.commands[13].name, "#Player");
+    EXPECT_EQ(s.commands[14].name, "Main Camera");
+    EXPECT_EQ(s.commands[15].kind, K::Dump);
+}
+
+TEST(Script, MalformedLinesNameTheLineAndTheReason) {
+    struct Case {
+        const char* text;
+        int line;
+        const char* reasonPart;
+    };
+    const Case cases[] = {
+        {"wait", 1, "wait SECONDS"},
+        {"wait 1\nwait -2", 2, "between 0"},
+        {"wait nan", 1, "finite"},
+        {"wait 1e400", 1, "finite"},
+        {"wait 1 2", 1, "wait SECONDS"},
+        {"frames 1.5", 1, "whole number"},
+        {"tap 10", 1, "tap X Y"},
+        {"tap 10 inf", 1, "finite"},
+        {"touch 0 flying 1 2", 1, "phase"},
+        {"touch -1 began 1 2", 1, "finger"},
+        {"hold 0 1 2", 1, "hold ID X Y SECONDS"},
+        {"press", 1, "press NAME"},
+        {"pref int z2 1.5", 1, "32-bit"},
+        {"pref int z2 99999999999", 1, "32-bit"},
+        {"pref float HOME 1e39", 1, "range"},
+        {"pref text z2 1", 1, "int or float"},
+        {"inspect", 1, "inspect NAME"},
+        {"dump now", 1, "dump"},
+        {"jump 3", 1, "unknown command"},
+        {"\n\n  Wait 1", 3, "unknown command"},
+    };
+    for (const Case& c : cases) {
+        ParsedScript s = parseScript(c.text);
+        ASSERT_TRUE(s.error) << c.text;
+        EXPECT_EQ(s.error->line, c.line) << c.text;
+        EXPECT_NE(s.error->reason.find(c.reasonPart), std::string::npos)
+            << c.text << " -> " << s.error->reason;
+        EXPECT_TRUE(s.commands.empty()) << "a bad script runs nothing";
+    }
+}
+
+TEST(Script, AbsurdButFiniteCoordinatesAreTheEnginesToHandle) {
+    ParsedScript s = parseScript("tap -1e30 1e30\ntouch 3 began 99999999 -5");
+    ASSERT_FALSE(s.error);
+    EXPECT_EQ(s.commands.size(), 2u);
+}
