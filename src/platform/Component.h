@@ -3,6 +3,7 @@
 #include "platform/Routine.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -38,6 +39,8 @@ public:
     void setEnabled(bool on);
     // Enabled and on an object that is active in the hierarchy.
     bool isActiveAndEnabled() const;
+    // Expires when the component is destroyed (see Ref).
+    std::weak_ptr<const void> lifeToken() const { return life_; }
 
     // Starts a routine, optionally under a name for stopRoutine.
     void startRoutine(Routine routine, std::string name = {});
@@ -75,6 +78,7 @@ private:
     friend class Scene;
 
     Object* object_ = nullptr;
+    std::shared_ptr<const void> life_ = std::make_shared<char>(0);
     bool enabled_ = true;
     bool created_ = false; // onCreate has run
     bool live_ = false;    // onEnable ran without a matching onDisable

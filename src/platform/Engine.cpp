@@ -54,6 +54,8 @@ void Engine::runFrame(float deltaTime) {
     time_.unscaledDeltaTime = deltaTime;
     time_.deltaTime = deltaTime * time_.timeScale;
 
+    tweens_.setClock(time_.time, time_.unscaledTime);
+    input_.emulatePointer();
     scene_->startPending();
 
     // Physics in fixed slices of scaled time; a long stall runs a bounded number of steps and drops the rest.
@@ -74,21 +76,25 @@ void Engine::runFrame(float deltaTime) {
     time_.deltaTime = frameDelta;
 
     scene_->update();
-    tweens_.update(*scene_, time_.deltaTime, time_.unscaledDeltaTime);
+    tweens_.update(*scene_);
     scheduler_.runCalls(time_);
     scheduler_.resumeRoutines(time_);
     scene_->lateUpdate();
+    gui_.beginPass(input_);
     scene_->gui();
 
     // End of frame: destroys, the frame's preference writes, then a scene switch.
     scene_->removeDestroyed();
     if (prefs_->dirty()) prefs_->flush();
     scenes_.advance(time_.unscaledDeltaTime);
+    if (!audio_.mixedByFrontend()) audio_.advance(time_.unscaledDeltaTime);
     if (auto next = scenes_.takePendingSwitch()) switchScene(*next);
 
     time_.time += time_.deltaTime;
     time_.unscaledTime += time_.unscaledDeltaTime;
     ++time_.frameCount;
+    // Tweens asked between frames count from the next frame's start, as routine waits do.
+    tweens_.setClock(time_.time, time_.unscaledTime);
 }
 
 } // namespace platform

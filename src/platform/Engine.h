@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Audio.h"
+#include "platform/Gui.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
@@ -45,6 +47,8 @@ public:
     Scene& scene() { return *scene_; }
     Scheduler& scheduler() { return scheduler_; }
     Tweens& tweens() { return tweens_; }
+    Audio& audio() { return audio_; }
+    Gui& gui() { return gui_; }
 
     // Loads the first scene at once (no frame runs); false for an unknown name.
     bool start(const std::string& scene);
@@ -63,6 +67,8 @@ private:
     SceneManager scenes_{log_};
     Scheduler scheduler_;
     Tweens tweens_;
+    Audio audio_{log_};
+    Gui gui_;
     std::unique_ptr<Scene> scene_;
     std::function<void(float)> physicsStep_;
     double physicsAccumulator_ = 0.0;

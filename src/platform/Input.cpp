@@ -9,4 +9,23 @@ void Input::beginFrame() {
     touches.clear();
 }
 
+void Input::emulatePointer() {
+    if (!simulateMouseWithTouches) return;
+    for (const Touch& t : touches) {
+        if (primaryFinger < 0 && t.phase == TouchPhase::Began) {
+            primaryFinger = t.fingerId;
+            mouseDown[0] = mouseHeld[0] = true;
+            mousePosition = t.position;
+        } else if (t.fingerId == primaryFinger) {
+            mousePosition = t.position;
+            if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+                // A cancelled touch lets go of the button without counting as a release.
+                mouseUp[0] = t.phase == TouchPhase::Ended;
+                mouseHeld[0] = false;
+                primaryFinger = -1;
+            }
+        }
+    }
+}
+
 } // namespace platform

@@ -32,6 +32,9 @@ struct Input {
     Vec3 acceleration{0, 0, -1};
     int screenWidth = 1280;
     int screenHeight = 800;
+    // The first finger down also acts as the primary pointer button (press, hold, release) at its position.
+    bool simulateMouseWithTouches = true;
+    int primaryFinger = -1; // the finger acting as the pointer, or -1
 
     // Number of touches this frame.
     int touchCount() const { return static_cast<int>(touches.size()); }
@@ -42,6 +45,8 @@ struct Input {
     // Clears what lasts one frame only (downs, ups, ended touches); the front-end calls it before feeding a
     // frame.
     void beginFrame();
+    // Turns this frame's touches into pointer presses and releases; the engine calls it at the frame's start.
+    void emulatePointer();
 };
 
 } // namespace platform

@@ -34,13 +34,33 @@ Object& Scene::instantiate(const Template& build, Vec3 position, Quat rotation) 
 
 void Scene::endBuild() {
     if (--building_ > 0) return;
-    // Index loop: waking may create more objects.
-    for (std::size_t i = 0; i < objects_.size(); ++i) {
-        Object& o = *objects_[i];
-        if (o.destroyed() || !o.activeInHierarchy()) continue;
-        for (std::size_t k = 0; k < o.components_.size(); ++k)
-            wake(*o.components_[k]);
+    std::vector<Component*> batch;
+    for (auto& o : objects_) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        for (auto& c : o->components_)
+            batch.push_back(c.get());
     }
+    wakeAll(batch);
+}
+
+void Scene::wakeAll(const std::vector<Component*>& batch) {
+    // Hooks may destroy components of the batch; the life tokens tell which are still there.
+    std::vector<std::weak_ptr<const void>> alive;
+    alive.reserve(batch.size());
+    for (Component* c : batch)
+        alive.push_back(c->lifeToken());
+    for (std::size_t i = 0; i < batch.size(); ++i)
+        if (!alive[i].expired()) create(*batch[i]);
+    for (std::size_t i = 0; i < batch.size(); ++i)
+        if (!alive[i].expired()) wake(*batch[i]);
+}
+
+void Scene::collectTree(Object& o, std::vector<Component*>& out) {
+    if (!o.activeInHierarchy()) return;
+    for (auto& c : o.components_)
+        out.push_back(c.get());
+    for (Object* child : o.children())
+        collectTree(*child, out);
 }
 
 Object* Scene::find(const std::string& name) const {
@@ -85,14 +105,19 @@ const std::vector<Vec3>* Scene::path(const std::string& name) const {
     return it == paths_.end() ? nullptr : &it->second;
 }
 
+void Scene::create(Component& c) {
+    if (building_ > 0) return;
+    Object& o = c.object();
+    if (o.destroyed() || !o.activeInHierarchy() || c.created_) return;
+    c.created_ = true;
+    c.onCreate();
+}
+
 void Scene::wake(Component& c) {
     if (building_ > 0) return;
     Object& o = c.object();
     if (o.destroyed() || !o.activeInHierarchy()) return;
-    if (!c.created_) {
-        c.created_ = true;
-        c.onCreate();
-    }
+    create(c);
     if (c.enabled_ && !c.live_ && o.activeInHierarchy()) {
         c.live_ = true;
         c.onEnable();
@@ -106,13 +131,9 @@ void Scene::sleep(Component& c) {
 }
 
 void Scene::wakeTree(Object& o) {
-    if (!o.activeInHierarchy()) return;
-    for (std::size_t k = 0; k < o.components_.size(); ++k)
-        wake(*o.components_[k]);
-    // Copy: a component's onEnable may re-parent children.
-    std::vector<Object*> children = o.children();
-    for (Object* c : children)
-        wakeTree(*c);
+    std::vector<Component*> batch;
+    collectTree(o, batch);
+    wakeAll(batch);
 }
 
 void Scene::sleepTree(Object& o) {

@@ -86,6 +86,11 @@ private:
 
     // Brings a component alive (onCreate once, then onEnable when enabled) if its object is active.
     void wake(Component& c);
+    // onCreate only, for the first pass of a batch.
+    void create(Component& c);
+    // Wakes a batch: every onCreate first, then every onEnable, so enable hooks see their siblings created.
+    void wakeAll(const std::vector<Component*>& batch);
+    void collectTree(Object& o, std::vector<Component*>& out);
     // Puts a live component to sleep (onDisable).
     void sleep(Component& c);
     // An object became active, or inactive: its components and its children's follow; inactive ends routines.

@@ -66,9 +66,7 @@ template <class T> T blend(T a, T b, float e) {
 }
 
 // A time that is not a finite positive number counts as no time at all.
-double frameTime(float seconds) {
-    return std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0;
-}
+double frameTime(double seconds) { return std::isfinite(seconds) && seconds > 0.0 ? seconds : 0.0; }
 
 // A colour the tween drives, with where it starts and where it ends.
 struct ColourSlot {
@@ -104,6 +102,8 @@ struct ActiveTween {
     bool begun = false;
     double duration;
     double delay;
+    double clock = 0.0;   // the clock (game or real time) this tween has counted up to
+    bool fromApplied = false; // a from-kind already put the object at its starting value
     double waited = 0.0;  // delay counted so far
     double elapsed = 0.0; // time since begin (within the current cycle when looping)
     Vec3 startVector{0, 0, 0};
@@ -131,6 +131,8 @@ struct Tweens::Impl {
     std::size_t live = 0;
     std::size_t dead = 0; // stopped but still in `tweens` until the next sweep
     bool updating = false;
+    double time = 0.0;
+    double unscaledTime = 0.0;
 
     void index(ActiveTween& t, const Object* o) {
         byObject[o].push_back(&t);
@@ -209,7 +211,7 @@ bool Tweens::Impl::begin(ActiveTween& t, Scene& scene) {
         break;
     case TweenKind::ScaleFrom:
         t.startVector = r.vector;
-        t.goalVector = tf.localScale();
+        if (!t.fromApplied) t.goalVector = tf.localScale();
         break;
     case TweenKind::ScaleAdd:
         t.startVector = tf.localScale();
@@ -218,7 +220,7 @@ bool Tweens::Impl::begin(ActiveTween& t, Scene& scene) {
     case TweenKind::FadeTo:
     case TweenKind::FadeFrom:
     case TweenKind::ColorTo:
-        collectColours(t);
+        if (!t.fromApplied) collectColours(t);
         break;
     case TweenKind::Value:
         t.startValue = r.from;
@@ -380,23 +382,39 @@ void Tweens::start(TweenRequest request) {
     if (!(request.duration > 0.0f)) request.duration = 0.0f;
 
     auto t = std::make_unique<ActiveTween>(std::move(request));
+    t->clock = t->ignoreTimeScale ? impl_->unscaledTime : impl_->time;
     impl_->index(*t, target);
+    // The from-kinds show their starting value from the moment they are asked, through their delay.
+    if (t->kind == TweenKind::ScaleFrom) {
+        t->goalVector = target->transform().localScale();
+        target->transform().setLocalScale(t->request.vector);
+        t->fromApplied = true;
+    } else if (t->kind == TweenKind::FadeFrom) {
+        impl_->collectColours(*t);
+        for (ColourSlot& slot : t->slots) *slot.color = slot.from;
+        t->fromApplied = true;
+    }
     impl_->tweens.push_back(std::move(t));
     ++impl_->live;
 }
 
-void Tweens::update(Scene& scene, float deltaTime, float unscaledDeltaTime) {
+void Tweens::setClock(double time, double unscaledTime) {
+    impl_->time = time;
+    impl_->unscaledTime = unscaledTime;
+}
+
+void Tweens::update(Scene& scene) {
     Impl& m = *impl_;
     if (m.updating) return;
     m.updating = true;
-    const double scaled = frameTime(deltaTime);
-    const double unscaled = frameTime(unscaledDeltaTime);
     // Tweens started by callbacks during this pass wait for the next frame.
     const std::size_t n = m.tweens.size();
     for (std::size_t i = 0; i < n; ++i) {
         ActiveTween& t = *m.tweens[i];
         if (!t.alive) continue;
-        const double dt = t.ignoreTimeScale ? unscaled : scaled;
+        const double now = t.ignoreTimeScale ? m.unscaledTime : m.time;
+        const double dt = frameTime(now - t.clock);
+        t.clock = now;
         if (dt <= 0.0) continue;
         if (t.begun) {
             t.elapsed += dt;

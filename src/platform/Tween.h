@@ -78,6 +78,10 @@ TweenRequest pathTo(Object& target, std::string pathName);
 
 // Runs tweens. A tween begins when its delay is over: it then reads its starting values and replaces any
 // running tween of the same family on the same object (moves and paths; scales; fades and colours).
+// The "from" kinds (scale-from, fade-from) put the object at their starting value at once, when asked.
+// A tween counts time from the start of the frame it was asked in (from the next frame's start when asked
+// between frames), on the same clock as the scheduler's waits: a one-second tween asked at 0 s lands on
+// the frame at 1 s, 60 frames later at 60 frames a second.
 class Tweens {
 public:
     Tweens();
@@ -87,8 +91,10 @@ public:
 
     // Queues a request; a request without a target is ignored.
     void start(TweenRequest request);
-    // Advances every tween: scaled time for most, unscaled for those that ignore the time scale.
-    void update(Scene& scene, float deltaTime, float unscaledDeltaTime);
+    // The clock at the start of this frame (game time and real time); the engine sets it before anything runs.
+    void setClock(double time, double unscaledTime);
+    // Advances every tween to the clock: game time for most, real time for those that ignore the time scale.
+    void update(Scene& scene);
     // Stops every tween of an object (where it stands, no completion call).
     void stopAll(const Object& target);
     // Stops every tween of that name.

@@ -78,7 +78,7 @@ TEST_F(BootTest, BadgeFadeEndsAtHalfASecondAndOnlyThenChangesTheColours) {
     platform::ScreenTexture* badge = splash->storebadge->getComponent<platform::ScreenTexture>();
     platform::ScreenTexture* logo = splash->makerlogo->getComponent<platform::ScreenTexture>();
     const platform::Color startBackground = splash->thisCam->backgroundColor;
-    until(0.49);
+    until(0.48);
     t.engine.runFrame(TestEngine::kDt);
     EXPECT_GT(badge->color.a, 0.0f);
     EXPECT_EQ(splash->thisCam->backgroundColor, startBackground);
@@ -88,6 +88,22 @@ TEST_F(BootTest, BadgeFadeEndsAtHalfASecondAndOnlyThenChangesTheColours) {
     EXPECT_FLOAT_EQ(badge->color.a, 0.0f);
     EXPECT_EQ(splash->thisCam->backgroundColor, platform::Color(1, 1, 1, 1));
     EXPECT_EQ(splash->loadingTxt->color, platform::Color(0, 0, 0, 1));
+    EXPECT_FLOAT_EQ(logo->color.a, 0.0f) << "the logo waits a second";
+}
+
+TEST_F(BootTest, LogoIsFullyFadedInAtOneAndAHalfSeconds) {
+    t.engine.scenes().add(SceneNames::MainMenu, [](platform::Scene&) {});
+    start();
+    t.frames(1);
+    GameConfigs::mee->cancelInvoke("LoadMenu");
+    platform::ScreenTexture* logo = splash->makerlogo->getComponent<platform::ScreenTexture>();
+    until(1.4);
+    t.engine.runFrame(TestEngine::kDt);
+    EXPECT_GT(logo->color.a, 0.0f);
+    EXPECT_LT(logo->color.a, 0.5f);
+    until(1.5);
+    t.engine.runFrame(TestEngine::kDt);
+    EXPECT_FLOAT_EQ(logo->color.a, 0.5f) << "back to the alpha the scene gave it";
 }
 
 TEST_F(BootTest, SpinnerTurnsThreeDegreesPerFrame) {

@@ -50,8 +50,9 @@ TEST_F(LifecycleTest, HooksRunInOrderFromSceneLoadThroughAFrame) {
         b.addComponent<Recorder>("b").setEnabled(false);
     });
     ASSERT_TRUE(t.engine.start("A"));
-    // Components wake after the whole scene is built, in creation order; a disabled one is created only.
-    EXPECT_EQ(calls, (std::vector<std::string>{"a:create", "a:enable", "b:create"}));
+    // Components wake after the whole scene is built, in creation order: every create before any enable,
+    // and a disabled one is created only.
+    EXPECT_EQ(calls, (std::vector<std::string>{"a:create", "b:create", "a:enable"}));
     calls.clear();
     t.engine.runFrame(0.02f);
     EXPECT_EQ(calls, (std::vector<std::string>{"a:start", "a:fixed", "a:update", "a:late", "a:gui"}));

@@ -1,5 +1,6 @@
 #include "platform/Tween.h"
 
+#include "platform/Component.h"
 #include "platform/Engine.h"
 #include "platform/Renderer.h"
 #include "platform/ScreenText.h"
@@ -29,11 +30,17 @@ using platform::ScreenTexture;
 using platform::Text3D;
 using platform::Tweens;
 using platform::Vec3;
+using platform::WaitForSeconds;
 
 namespace {
 
 // Every test runs on this fixed frame, so times are counted in whole frames.
 constexpr float kFrame = 1.0f / 60.0f;
+// Tweens, like routine waits, see the clock as it stood at the start of each frame. The first frame run
+// after a request starts at the time the request was made (0 s for requests made before any frame), so it
+// moves nothing; a tween of n frames lands on the (n + 1)-th frame run after it was asked: a one-second
+// tween asked before the first frame lands on frame 60, after 61 calls of runFrame. A long frame is seen
+// only by the frame after it.
 
 ::testing::AssertionResult near(Vec3 actual, Vec3 expected, float tolerance) {
     for (int i = 0; i < 3; ++i)
@@ -99,12 +106,12 @@ TEST_F(TweenTest, MoveLandsExactlyOnItsGoalAtTheEndOfItsDuration) {
     tweens().start(platform::moveTo(o, {4, -5, 6}).then([&] { ++completions; }));
     EXPECT_TRUE(tweens().isTweening(o));
 
-    frames(59);
+    frames(60);                                  // frames 0 to 59 (start times 0 s to 59/60 s)
     EXPECT_GT(o.transform().position().x, 3.9f); // the default curve is nearly there...
     EXPECT_FALSE(exactly(o.transform().position(), {4, -5, 6}));
     EXPECT_EQ(completions, 0);
 
-    frames(1);
+    frames(1); // frame 60 starts at 1 s
     EXPECT_TRUE(exactly(o.transform().position(), {4, -5, 6}));
     EXPECT_EQ(completions, 1);
     EXPECT_FALSE(tweens().isTweening(o));
@@ -120,23 +127,26 @@ TEST_F(TweenTest, DelayHoldsTheTweenAndItsStartIsReadWhenItBegins) {
 
     frames(10);
     o.transform().setPosition({-10, 0, 0}); // moved by someone else while the tween waits
-    frames(19);
+    frames(20);                             // up to frame 29, still inside the delay
     EXPECT_TRUE(exactly(o.transform().position(), {-10, 0, 0}));
     EXPECT_TRUE(tweens().isTweening(o));
 
-    frames(31); // 0.5 s after the delay: halfway from where it stood at the begin
+    frames(31); // frame 60, 0.5 s after the delay: halfway from where it stood at the begin
     EXPECT_TRUE(near(o.transform().position(), {0, 0, 0}, 1e-3f));
     frames(29);
     EXPECT_FALSE(exactly(o.transform().position(), {10, 0, 0}));
-    frames(1);
+    frames(1); // frame 90, at 1.5 s
     EXPECT_TRUE(exactly(o.transform().position(), {10, 0, 0}));
 }
 
-TEST_F(TweenTest, DurationOfZeroOrLessCompletesOnTheFirstFrame) {
+TEST_F(TweenTest, DurationOfZeroOrLessCompletesOnTheFirstFrameAfterItWasAsked) {
     for (float duration : {0.0f, -1.0f}) {
         Object& o = make("o");
         int completions = 0;
         tweens().start(platform::moveTo(o, {3, 3, 3}).time(duration).then([&] { ++completions; }));
+        frames(1); // starts at the time it was asked: no time has passed yet
+        EXPECT_TRUE(exactly(o.transform().position(), {0, 0, 0})) << duration;
+        EXPECT_EQ(completions, 0) << duration;
         frames(1);
         EXPECT_TRUE(exactly(o.transform().position(), {3, 3, 3})) << duration;
         EXPECT_EQ(completions, 1) << duration;
@@ -152,7 +162,7 @@ TEST_F(TweenTest, MovesUnderAParentUseWorldOrParentSpace) {
 
     tweens().start(platform::moveTo(local, {1, 0, 0}).inLocalSpace());
     tweens().start(platform::moveTo(world, {3, 0, 0}));
-    frames(60);
+    frames(61);
     EXPECT_TRUE(exactly(local.transform().localPosition(), {1, 0, 0}));
     EXPECT_TRUE(near(local.transform().position(), {12, 0, 0}, 1e-5f));
     EXPECT_TRUE(near(world.transform().position(), {3, 0, 0}, 1e-5f));
@@ -164,7 +174,7 @@ TEST_F(TweenTest, SingleAxisMovesOnDifferentAxesRunTogether) {
     tweens().start(platform::moveY(o, 7).time(0.5f));
     frames(1);
     EXPECT_EQ(tweens().count(), 2u);
-    frames(59);
+    frames(60);
     EXPECT_TRUE(exactly(o.transform().position(), {5, 7, 3}));
 }
 
@@ -196,14 +206,14 @@ TEST_F(TweenTest, WholeMoveReplacesSingleAxisMovesButNotTheOtherWayRound) {
     EXPECT_EQ(tweens().count(), 2u);
 }
 
-TEST_F(TweenTest, ScaleKindsReadTheScaleWhenTheyBegin) {
+TEST_F(TweenTest, ScaleKindsReadTheScaleWhenTheyBeginButScaleFromWhenAsked) {
     struct Case {
         const char* what;
         std::function<platform::TweenRequest(Object&)> request;
         Vec3 halfway;
         Vec3 end;
     };
-    // The scale is 4 by the time each one begins.
+    // The scale is 2 when each one is asked and 4 by the time it begins; scale-from took its goal when asked.
     const Case cases[] = {
         {"to",
          [](Object& o) {
@@ -215,8 +225,8 @@ TEST_F(TweenTest, ScaleKindsReadTheScaleWhenTheyBegin) {
          [](Object& o) {
              return platform::scaleFrom(o, {0, 0, 0});
          },
-         {2, 2, 2},
-         {4, 4, 4}},
+         {1, 1, 1},
+         {2, 2, 2}},
         {"add",
          [](Object& o) {
              return platform::scaleAdd(o, {1, 2, 3});
@@ -230,10 +240,58 @@ TEST_F(TweenTest, ScaleKindsReadTheScaleWhenTheyBegin) {
         tweens().start(c.request(o).after(0.25f).easing(Ease::Linear));
         frames(10);
         o.transform().setLocalScale({4, 4, 4});
-        frames(35);
+        frames(36); // frame 45 of this case: 0.5 s into the tween
         EXPECT_TRUE(near(o.transform().localScale(), c.halfway, 1e-3f)) << c.what;
         frames(30);
         EXPECT_TRUE(exactly(o.transform().localScale(), c.end)) << c.what;
+    }
+}
+
+TEST_F(TweenTest, FromKindsShowTheirStartAtOnceAndHoldItThroughTheDelay) {
+    struct Case {
+        const char* what;
+        std::function<platform::TweenRequest(Object&)> prepareAndRequest;
+        std::function<float(const Object&)> read;
+        float start;
+        float goal;
+    };
+    const Case cases[] = {
+        {"fade",
+         [](Object& o) {
+             o.addComponent<ScreenTexture>().color = {1, 1, 1, 0.6f};
+             return platform::fadeFrom(o, 0.0f);
+         },
+         [](const Object& o) { return o.getComponent<ScreenTexture>()->color.a; }, 0.0f, 0.6f},
+        {"scale",
+         [](Object& o) {
+             o.transform().setLocalScale({2, 2, 2});
+             return platform::scaleFrom(o, {0.5f, 0.5f, 0.5f});
+         },
+         [](const Object& o) { return o.transform().localScale().x; }, 0.5f, 2.0f},
+    };
+    for (const Case& c : cases) {
+        Object& o = make(c.what);
+        tweens().start(c.prepareAndRequest(o).after(1.0f).easing(Ease::Linear));
+        EXPECT_EQ(c.read(o), c.start) << c.what << ", as soon as it is asked";
+
+        // Frames 0 to 59 after the request are the delay.
+        int heldThrough = -1;
+        for (int f = 0; f < 60; ++f) {
+            frames(1);
+            if (c.read(o) != c.start) break;
+            heldThrough = f;
+        }
+        EXPECT_EQ(heldThrough, 59) << c.what;
+
+        frames(1); // frame 60: the delay is over and the tween begins from its start
+        EXPECT_NEAR(c.read(o), c.start, 1e-5f) << c.what;
+        frames(30);
+        EXPECT_NEAR(c.read(o), (c.start + c.goal) / 2, 1e-3f) << c.what;
+        frames(29);
+        EXPECT_NE(c.read(o), c.goal) << c.what;
+        frames(1); // frame 120: back at the value it had when asked
+        EXPECT_EQ(c.read(o), c.goal) << c.what;
+        EXPECT_FALSE(tweens().isTweening(o)) << c.what;
     }
 }
 
@@ -302,18 +360,19 @@ TEST_F(TweenTest, LoopAndPingPongPositionsOverTime) {
         float frameTime;
         float expectedX;
     };
-    // A linear 1 s move of x from 0 to 10.
+    // A linear 1 s move of x from 0 to 10, seen on the last of the frames: n frames of 1/60 s show it
+    // (n - 1)/60 s in; the long frames are seen by the second of two.
     const Case cases[] = {
-        {LoopMode::Loop, 15, kFrame, 2.5f},
-        {LoopMode::Loop, 75, kFrame, 2.5f},  // restarted from the start, not from the goal
-        {LoopMode::Loop, 150, kFrame, 5.0f}, // third cycle
-        {LoopMode::Loop, 1, 2.25f, 2.5f},    // the overshoot of a long frame carries over
-        {LoopMode::PingPong, 15, kFrame, 2.5f},
-        {LoopMode::PingPong, 60, kFrame, 10.0f},
-        {LoopMode::PingPong, 75, kFrame, 7.5f}, // on the way back
-        {LoopMode::PingPong, 120, kFrame, 0.0f},
-        {LoopMode::PingPong, 135, kFrame, 2.5f}, // out again
-        {LoopMode::PingPong, 1, 3.25f, 7.5f},
+        {LoopMode::Loop, 16, kFrame, 2.5f},
+        {LoopMode::Loop, 76, kFrame, 2.5f},  // restarted from the start, not from the goal
+        {LoopMode::Loop, 151, kFrame, 5.0f}, // third cycle
+        {LoopMode::Loop, 2, 2.25f, 2.5f},    // the overshoot of a long frame carries over
+        {LoopMode::PingPong, 16, kFrame, 2.5f},
+        {LoopMode::PingPong, 61, kFrame, 10.0f},
+        {LoopMode::PingPong, 76, kFrame, 7.5f}, // on the way back
+        {LoopMode::PingPong, 121, kFrame, 0.0f},
+        {LoopMode::PingPong, 136, kFrame, 2.5f}, // out again
+        {LoopMode::PingPong, 2, 3.25f, 7.5f},
     };
     for (const Case& c : cases) {
         Object& o = make("o");
@@ -340,10 +399,13 @@ TEST_F(TweenTest, CompletionMayChainAnotherTweenOnTheSameObject) {
         ++completions;
         tweens().start(platform::moveTo(o, {1, 1, 0}).then([&] { ++completions; }));
     }));
-    frames(60);
+    frames(61); // the first lands on frame 60, and the second is asked at its start time
+    EXPECT_EQ(completions, 1);
     EXPECT_TRUE(exactly(o.transform().position(), {1, 0, 0}));
     EXPECT_TRUE(tweens().isTweening(o));
-    frames(60);
+    frames(59);
+    EXPECT_FALSE(exactly(o.transform().position(), {1, 1, 0}));
+    frames(1); // frame 120
     EXPECT_TRUE(exactly(o.transform().position(), {1, 1, 0}));
     EXPECT_EQ(completions, 2);
     EXPECT_EQ(tweens().count(), 0u);
@@ -361,7 +423,7 @@ TEST_F(TweenTest, CompletionMayStopTweensIncludingOnesDueThisFrame) {
     tweens().start(
         platform::moveTo(other, {5, 0, 0}).time(0.5f).named("other").then([&] { otherDone = true; }));
 
-    frames(30);
+    frames(31); // both moves are due on frame 30
     EXPECT_EQ(tweens().count(), 0u);
     EXPECT_FALSE(otherDone);
     const Vec3 scale = o.transform().localScale();
@@ -379,18 +441,63 @@ TEST_F(TweenTest, IgnoringTheTimeScaleRunsWhileTheGameIsPaused) {
     tweens().start(platform::moveX(menu, 1).after(0.5f).ignoringTimeScale());
     tweens().start(platform::moveX(car, 1));
     engine_.time().timeScale = 0.0f;
-    frames(89);
+    frames(90);
     EXPECT_NE(menu.transform().position().x, 1.0f);
-    frames(1);
+    frames(1); // frame 90, at 1.5 s of real time
     EXPECT_EQ(menu.transform().position().x, 1.0f);
     EXPECT_EQ(car.transform().position().x, 0.0f);
     EXPECT_TRUE(tweens().isTweening(car));
 
     engine_.time().timeScale = 0.5f; // and half speed takes twice as long
-    frames(119);
+    frames(120);                     // the first of them still starts at 0 s of game time
     EXPECT_NE(car.transform().position().x, 1.0f);
     frames(1);
     EXPECT_EQ(car.transform().position().x, 1.0f);
+}
+
+// Starts a 0.5 s tween and a 0.5 s wait together, between frames or from its update, and notes the frames.
+class TweenAndWait : public platform::Component {
+public:
+    bool startInUpdate = false;
+    long askedOn = -1;
+    long tweenDoneOn = -1;
+    long waitDoneOn = -1;
+
+    void startBoth() {
+        askedOn = engine().time().frameCount;
+        engine().tweens().start(platform::moveX(object(), 1).time(0.5f).then([this] {
+            tweenDoneOn = engine().time().frameCount;
+        }));
+        startRoutine(waitHalfASecond());
+    }
+    void update() override {
+        if (!startInUpdate) return;
+        startInUpdate = false;
+        startBoth();
+    }
+
+private:
+    platform::Routine waitHalfASecond() {
+        co_await WaitForSeconds{0.5f};
+        waitDoneOn = engine().time().frameCount;
+    }
+};
+
+TEST_F(TweenTest, TweenAndRoutineWaitOfTheSameLengthEndOnTheSameFrame) {
+    for (bool inUpdate : {false, true}) {
+        const char* what = inUpdate ? "asked in an update" : "asked between frames";
+        auto& c = make(what).addComponent<TweenAndWait>();
+        frames(7);
+        if (inUpdate) {
+            c.startInUpdate = true;
+        } else {
+            c.startBoth();
+        }
+        frames(40);
+        ASSERT_GE(c.askedOn, 7) << what;
+        EXPECT_EQ(c.tweenDoneOn, c.askedOn + 30) << what;
+        EXPECT_EQ(c.waitDoneOn, c.tweenDoneOn) << what;
+    }
 }
 
 TEST_F(TweenTest, ZeroLengthFramesChangeNothing) {
@@ -400,9 +507,9 @@ TEST_F(TweenTest, ZeroLengthFramesChangeNothing) {
     frames(100, 0.0f);
     EXPECT_TRUE(exactly(o.transform().position(), {0, 0, 0}));
     EXPECT_EQ(tweens().count(), 2u);
-    frames(74);
+    frames(75);
     EXPECT_NE(o.transform().position().x, 1.0f);
-    frames(1);
+    frames(1); // the 76th frame starts 1.25 s after the request
     EXPECT_TRUE(exactly(o.transform().position(), {1, 1, 0}));
 }
 
@@ -412,6 +519,9 @@ TEST_F(TweenTest, AHugeFrameFinishesCleanly) {
     tweens().start(
         platform::moveTo(o, {2, 0, 0}).after(3.0f).easing(Ease::EaseOutElastic).then([&] { ++completions; }));
     frames(1, 1e6f);
+    EXPECT_TRUE(exactly(o.transform().position(), {0, 0, 0})); // the frame started at the request
+    EXPECT_EQ(completions, 0);
+    frames(1); // starts 1e6 s later
     EXPECT_TRUE(exactly(o.transform().position(), {2, 0, 0}));
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(tweens().count(), 0u);
@@ -451,7 +561,7 @@ protected:
 
 TEST_F(TweenFadeTest, FadeToTakesEveryElementFromItsOwnAlpha) {
     tweens().start(platform::fadeTo(panel, 0.0f).easing(Ease::Linear));
-    frames(30);
+    frames(31);
     expectAlphas({0.25f, 0.5f, 0.4f, 0.2f}, 1e-4f);
     frames(30);
     expectAlphas({0, 0, 0, 0}, 0.0f);
@@ -461,11 +571,15 @@ TEST_F(TweenFadeTest, FadeToTakesEveryElementFromItsOwnAlpha) {
     EXPECT_EQ(Color(renderer.color.r, renderer.color.g, renderer.color.b, 1), Color(0, 1, 0, 1));
 }
 
-TEST_F(TweenFadeTest, FadeFromStartsAtTheAmountWhenItBeginsAndReturnsToEachOwnAlpha) {
+TEST_F(TweenFadeTest, FadeFromStartsAtTheAmountWhenAskedAndReturnsToEachOwnAlpha) {
     tweens().start(platform::fadeFrom(panel, 0.0f).after(0.5f).easing(Ease::Linear));
-    frames(29);
-    expectAlphas({0.5f, 1.0f, 0.8f, 0.4f}, 0.0f); // untouched while waiting
-    frames(31);
+    expectAlphas({0, 0, 0, 0}, 0.0f); // at once, the hidden grandchild too
+    frames(30);                       // to frame 29, the last of the delay
+    expectAlphas({0, 0, 0, 0}, 0.0f);
+    texture.color.a = 0.9f; // changed by someone else before the tween begins: not its goal
+    frames(1);              // frame 30: begins from the amount
+    expectAlphas({0, 0, 0, 0}, 1e-6f);
+    frames(30); // frame 60, 0.5 s after the delay
     expectAlphas({0.25f, 0.5f, 0.4f, 0.2f}, 1e-3f);
     frames(30);
     expectAlphas({0.5f, 1.0f, 0.8f, 0.4f}, 0.0f);
@@ -474,7 +588,7 @@ TEST_F(TweenFadeTest, FadeFromStartsAtTheAmountWhenItBeginsAndReturnsToEachOwnAl
 TEST_F(TweenFadeTest, ColorToSetsTheWholeColourOfEveryElement) {
     const Color blue{0, 0, 1, 1};
     tweens().start(platform::colorTo(panel, blue));
-    frames(60);
+    frames(61);
     EXPECT_EQ(texture.color, blue);
     EXPECT_EQ(text.color, blue);
     EXPECT_EQ(renderer.color, blue);
@@ -485,7 +599,7 @@ TEST_F(TweenFadeTest, DestroyedChildLeavesTheRestOfTheFadeRunning) {
     tweens().start(platform::fadeTo(panel, 0.0f));
     frames(30);
     label.destroy(); // takes the hidden grandchild with it
-    frames(30);
+    frames(31);
     EXPECT_EQ(texture.color.a, 0.0f);
     EXPECT_EQ(tweens().count(), 0u);
 }
@@ -516,7 +630,7 @@ TEST_F(TweenTest, PathStartsWhereTheObjectIsPassesEveryPointAndEndsOnTheLast) {
     tweens().start(platform::pathTo(o, "loop").time(2.0f).easing(Ease::Linear));
 
     std::vector<Vec3> trail;
-    for (int i = 0; i < 120; ++i) {
+    for (int i = 0; i < 121; ++i) {
         frames(1);
         trail.push_back(o.transform().position());
     }
@@ -581,7 +695,7 @@ TEST_F(TweenTest, StopByNameStopsOnlyThatName) {
     tweens().stopByName(""); // unnamed tweens have no name to stop by
     EXPECT_FALSE(tweens().isTweening(a));
     EXPECT_EQ(tweens().count(), 2u);
-    frames(60);
+    frames(61);
     EXPECT_TRUE(exactly(b.transform().position(), {0, 1, 1}));
 }
 
@@ -610,7 +724,7 @@ TEST_F(TweenTest, InactiveTargetKeepsTweening) {
     tweens().start(platform::moveTo(o, {1, 2, 3}));
     frames(10);
     o.setActive(false);
-    frames(50);
+    frames(51);
     EXPECT_TRUE(exactly(o.transform().position(), {1, 2, 3}));
 }
 

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/Math.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Log;
+
+// A sound: mono samples at a sample rate.
+struct AudioClip {
+    std::string name;
+    int sampleRate = 44100;
+    std::vector<float> samples;
+
+    // Duration in seconds.
+    float length() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0.0f; }
+};
+
+using ClipRef = std::shared_ptr<const AudioClip>;
+
+// The engine's audio: the listener volume, one-shot sounds and the voices of audio sources, mixed for
+// whatever plays them (a sound card, the browser, or nothing). Every sound that starts is reported as a
+// sound event on the log.
+class Audio {
+public:
+    explicit Audio(const Log& log);
+    ~Audio();
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
+
+    // The global listener volume, 0 to 1.
+    float listenerVolume() const;
+    void setListenerVolume(float volume);
+    // Plays a clip once at a world position.
+    void playClipAtPoint(const ClipRef& clip, Vec3 position, float volume = 1.0f);
+
+    // Starts a voice and returns its handle (0 when there is no clip); used by audio sources.
+    int startVoice(const ClipRef& clip, float volume, bool loop);
+    // Stops a voice.
+    void stopVoice(int voice);
+    // Whether a voice is still sounding.
+    bool isVoicePlaying(int voice) const;
+    // Sets a voice's volume.
+    void setVoiceVolume(int voice, float volume);
+
+    // Mixes `frames` stereo frames (interleaved, -1 to 1) at `sampleRate` into `out`, advancing every voice.
+    void mix(float* out, int frames, int sampleRate);
+    // Advances voices by `seconds` without producing samples; the engine does this each frame unless a
+    // front-end mixes the sound itself.
+    void advance(float seconds);
+    // Whether a front-end has taken over (it then calls mix, and the engine stops calling advance).
+    bool mixedByFrontend() const;
+    void setMixedByFrontend(bool mixed);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace platform

@@ -1,0 +1,198 @@
+#include "platform/Font.h"
+
+#include <stb/stb_truetype.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+
+namespace platform {
+
+// The bytes must outlive the stb info, which points into them.
+struct Font::Face {
+    std::vector<unsigned char> bytes;
+    stbtt_fontinfo info{};
+    int ascent = 0, descent = 0, lineGap = 0; // font units
+};
+
+namespace {
+
+std::uint32_t readU16(const std::vector<unsigned char>& b, std::size_t at) {
+    return (std::uint32_t{b[at]} << 8) | b[at + 1];
+}
+std::uint32_t readU32(const std::vector<unsigned char>& b, std::size_t at) {
+    return (readU16(b, at) << 16) | readU16(b, at + 2);
+}
+
+// stb_truetype trusts the file; check that every table it may read lies inside the bytes first.
+bool tablesInside(const std::vector<unsigned char>& b, std::size_t start) {
+    if (start + 12 > b.size()) return false;
+    const std::size_t count = readU16(b, start + 4);
+    if (count == 0 || start + 12 + count * 16 > b.size()) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t record = start + 12 + i * 16;
+        const std::uint64_t offset = readU32(b, record + 8);
+        const std::uint64_t length = readU32(b, record + 12);
+        if (offset + length > b.size()) return false;
+    }
+    return true;
+}
+
+// Decodes UTF-8 into code points; a malformed sequence becomes U+FFFD.
+std::vector<std::uint32_t> decodeUtf8(const std::string& text) {
+    std::vector<std::uint32_t> out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
+        if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size() + (extra == 0 ? 1 : 0)) {
+            if (extra != 0) {
+                out.push_back(0xFFFD);
+                ++i;
+                continue;
+            }
+        }
+        std::uint32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            if ((next & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return out;
+}
+
+// The code points of each line.
+std::vector<std::vector<std::uint32_t>> splitLines(const std::string& text) {
+    std::vector<std::vector<std::uint32_t>> lines(1);
+    for (std::uint32_t cp : decodeUtf8(text)) {
+        if (cp == '\n') {
+            lines.emplace_back();
+        } else if (cp != '\r') {
+            lines.back().push_back(cp);
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+Font::Font(std::unique_ptr<Face> face) : face_(std::move(face)) {}
+Font::Font(Font&&) noexcept = default;
+Font& Font::operator=(Font&&) noexcept = default;
+Font::~Font() = default;
+
+FontResult Font::load(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {nullptr, "cannot open font file " + path.string()};
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return {nullptr, "cannot read font file " + path.string()};
+    return fromBytes(std::move(bytes), path.string());
+}
+
+FontResult Font::fromBytes(std::vector<unsigned char> bytes, const std::string& what) {
+    auto face = std::make_unique<Face>();
+    face->bytes = std::move(bytes);
+    const int offset = face->bytes.size() >= 12 ? stbtt_GetFontOffsetForIndex(face->bytes.data(), 0) : -1;
+    if (offset < 0 || !tablesInside(face->bytes, static_cast<std::size_t>(offset)) ||
+        !stbtt_InitFont(&face->info, face->bytes.data(), offset))
+        return {nullptr, "not a TrueType font: " + what};
+    stbtt_GetFontVMetrics(&face->info, &face->ascent, &face->descent, &face->lineGap);
+    if (face->ascent - face->descent <= 0) return {nullptr, "font has no usable metrics: " + what};
+    return {std::shared_ptr<const Font>(new Font(std::move(face))), {}};
+}
+
+float Font::lineHeight(float size) const {
+    const float scale = stbtt_ScaleForMappingEmToPixels(&face_->info, size);
+    return static_cast<float>(face_->ascent - face_->descent + face_->lineGap) * scale;
+}
+
+float Font::ascent(float size) const {
+    return static_cast<float>(face_->ascent) * stbtt_ScaleForMappingEmToPixels(&face_->info, size);
+}
+
+float Font::textWidth(const std::string& text, float size) const {
+    const float scale = stbtt_ScaleForMappingEmToPixels(&face_->info, size);
+    float widest = 0.0f;
+    for (const auto& line : splitLines(text)) {
+        float x = 0.0f;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            int advance = 0, bearing = 0;
+            stbtt_GetCodepointHMetrics(&face_->info, static_cast<int>(line[i]), &advance, &bearing);
+            x += static_cast<float>(advance) * scale;
+            if (i + 1 < line.size())
+                x += scale * static_cast<float>(stbtt_GetCodepointKernAdvance(
+                                 &face_->info, static_cast<int>(line[i]), static_cast<int>(line[i + 1])));
+        }
+        widest = std::max(widest, x);
+    }
+    return widest;
+}
+
+Image Font::render(const std::string& text, float size) const {
+    const float scale = stbtt_ScaleForMappingEmToPixels(&face_->info, size);
+    const auto lines = splitLines(text);
+    Image out;
+    out.name = text;
+    out.width = static_cast<int>(std::ceil(textWidth(text, size)));
+    out.height = static_cast<int>(std::ceil(lineHeight(size) * static_cast<float>(lines.size())));
+    out.rgba.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4, 0);
+    for (std::size_t p = 0; p < out.rgba.size(); p += 4)
+        out.rgba[p] = out.rgba[p + 1] = out.rgba[p + 2] = 255;
+
+    std::vector<unsigned char> glyph;
+    for (std::size_t row = 0; row < lines.size(); ++row) {
+        const auto& line = lines[row];
+        const int baseline = static_cast<int>(std::lround(static_cast<float>(row) * lineHeight(size) + ascent(size)));
+        float x = 0.0f;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const int cp = static_cast<int>(line[i]);
+            const float shift = x - std::floor(x);
+            int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            stbtt_GetCodepointBitmapBoxSubpixel(&face_->info, cp, scale, scale, shift, 0.0f, &x0, &y0, &x1, &y1);
+            const int gw = x1 - x0, gh = y1 - y0;
+            if (gw > 0 && gh > 0) {
+                glyph.assign(static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh), 0);
+                stbtt_MakeCodepointBitmapSubpixel(&face_->info, glyph.data(), gw, gh, gw, scale, scale, shift, 0.0f,
+                                                  cp);
+                const int left = static_cast<int>(std::floor(x)) + x0;
+                const int top = baseline + y0;
+                for (int gy = 0; gy < gh; ++gy) {
+                    const int py = top + gy;
+                    if (py < 0 || py >= out.height) continue;
+                    for (int gx = 0; gx < gw; ++gx) {
+                        const int px = left + gx;
+                        if (px < 0 || px >= out.width) continue;
+                        // Neighbouring glyphs may overlap: keep the stronger coverage.
+                        auto& alpha = out.rgba[(static_cast<std::size_t>(py) * static_cast<std::size_t>(out.width) +
+                                                static_cast<std::size_t>(px)) * 4 + 3];
+                        alpha = std::max(alpha, glyph[static_cast<std::size_t>(gy) * static_cast<std::size_t>(gw) +
+                                                      static_cast<std::size_t>(gx)]);
+                    }
+                }
+            }
+            int advance = 0, bearing = 0;
+            stbtt_GetCodepointHMetrics(&face_->info, cp, &advance, &bearing);
+            x += static_cast<float>(advance) * scale;
+            if (i + 1 < line.size())
+                x += scale * static_cast<float>(
+                                 stbtt_GetCodepointKernAdvance(&face_->info, cp, static_cast<int>(line[i + 1])));
+        }
+    }
+    return out;
+}
+
+} // namespace platform
