@@ -407,6 +407,8 @@ int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
         return 2;
     }
     engine.start(first);
+    // Straight into another scene: the boot object is there as after a launch, without its menu load.
+    if (first != SceneNames::Startup) AddBootObject(engine.scene(), false);
     if (!options->script) runner.runFor(options->seconds.value_or(5.0));
     platform::runGame(engine, runner);
     return runner.exitCode();

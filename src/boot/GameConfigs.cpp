@@ -11,10 +11,8 @@ void GameConfigs::onCreate() {
 }
 
 void GameConfigs::onStart() {
-    invoke(
-        "RequestAd", [this] { RequestAd(); }, 0.2f);
-    invoke(
-        "LoadMenu", [this] { LoadMenu(); }, 1.0f);
+    invoke("RequestAd", 0.2f, [this] { RequestAd(); });
+    if (mb_loadMenu) invoke("LoadMenu", 1.0f, [this] { LoadMenu(); });
     platform::PreferenceStore& prefs = engine().prefs();
     if (!prefs.hasKey(kFirstTimeKey)) prefs.setInt(kFirstTimeKey, 1);
 }

@@ -17,6 +17,9 @@ public:
     bool didClose = false;
     std::string placementId = "rewardedVideo";
 
+    // Load the main menu a second after start-up (off when a test run starts straight in another scene).
+    bool mb_loadMenu = true;
+
     // Every placement asked for, in order (a diagnostic the runner and tests read).
     std::vector<std::string> placementsAsked;
 

@@ -18,14 +18,10 @@ void LoadGame::onStart() {
 void LoadGame::update() {
     // One more repeating schedule every frame, never cancelled: the counter speeds up the longer it shows.
     if (engine().scenes().availability(levelName) != 1.0f) {
-        invokeRepeating(
-            "PercentageInc", [this] { PercentageInc(); }, 0.01f, 0.01f);
+        invokeRepeating("PercentageInc", 0.01f, 0.01f, [this] { PercentageInc(); });
     } else {
-        if (PercentageVale == 100)
-            invoke(
-                "LoadLevel", [this] { LoadLevel(); }, 0.0f);
-        invokeRepeating(
-            "PercentageInc", [this] { PercentageInc(); }, 1.0f, 0.01f);
+        if (PercentageVale == 100) invoke("LoadLevel", 0.0f, [this] { LoadLevel(); });
+        invokeRepeating("PercentageInc", 1.0f, 0.01f, [this] { PercentageInc(); });
     }
 }
 

@@ -13,8 +13,7 @@ void SplashLoading::onCreate() {
     if (storebadge)
         tweens.start(platform::fadeTo(*storebadge, 0.0f).time(0.5f).then([this] { changeCamColor(); }));
     if (makerlogo) tweens.start(platform::fadeFrom(*makerlogo, 0.0f).time(0.5f).after(1.0f));
-    invokeRepeating(
-        "loadingprogress", [this] { loadingprogress(); }, 1.0f, 0.5f);
+    invokeRepeating("loadingprogress", 1.0f, 0.5f, [this] { loadingprogress(); });
 }
 
 void SplashLoading::update() {

@@ -59,6 +59,5 @@ void MoveUIBase::CallWithReverse() {
     platform::Tweens& tweens = engine().tweens();
     if (xDir) tweens.start(shaped(platform::moveX(object(), _val), delay).ignoringTimeScale());
     if (yDir) tweens.start(shaped(platform::moveY(object(), _val), delay).ignoringTimeScale());
-    invoke(
-        "Reverse", [this] { Reverse(); }, time + 1.0f);
+    invoke("Reverse", time + 1.0f, [this] { Reverse(); });
 }

@@ -16,6 +16,8 @@ public:
     void onCreate() override;
     void onDisable() override;
     void onDestroy() override;
+    // Passes a changed volume on to the sounding voice.
+    void update() override;
 
     // Starts the clip from its beginning (a playing voice is restarted).
     void play();
@@ -26,6 +28,7 @@ public:
 
 private:
     int voice_ = 0;
+    float voiceVolume_ = 1.0f; // the volume the voice was last given
 };
 
 } // namespace platform

@@ -43,12 +43,12 @@ void Component::stopAllRoutines() {
     engine().scheduler().stopRoutines(this);
 }
 
-void Component::invoke(std::string name, std::function<void()> fn, float delay) {
+void Component::invoke(std::string name, float delay, std::function<void()> fn) {
     Engine& e = engine();
     e.scheduler().schedule(this, std::move(name), std::move(fn), delay, 0.0f, e.time());
 }
 
-void Component::invokeRepeating(std::string name, std::function<void()> fn, float delay, float interval) {
+void Component::invokeRepeating(std::string name, float delay, float interval, std::function<void()> fn) {
     Engine& e = engine();
     // A repeating call needs an interval; zero or less behaves as the shortest one.
     e.scheduler().schedule(this, std::move(name), std::move(fn), delay, interval > 0.0f ? interval : 1e-4f,

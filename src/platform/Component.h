@@ -49,9 +49,9 @@ public:
     // Ends every routine of this component.
     void stopAllRoutines();
     // Calls `fn` once after `delay` seconds of game time, under `name`.
-    void invoke(std::string name, std::function<void()> fn, float delay);
+    void invoke(std::string name, float delay, std::function<void()> fn);
     // Calls `fn` after `delay` seconds and then every `interval` seconds, under `name`.
-    void invokeRepeating(std::string name, std::function<void()> fn, float delay, float interval);
+    void invokeRepeating(std::string name, float delay, float interval, std::function<void()> fn);
     // Cancels this component's named calls of that name.
     void cancelInvoke(const std::string& name);
     // Cancels every named call of this component.

@@ -1,12 +1,11 @@
 #include "platform/Font.h"
 
-#include <stb/stb_truetype.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <stb/stb_truetype.h>
 
 namespace platform {
 
@@ -40,28 +39,34 @@ bool tablesInside(const std::vector<unsigned char>& b, std::size_t start) {
     return true;
 }
 
+// Offset of the first byte of pixel (x, y) in RGBA pixels of that width.
+std::size_t rgbaOffset(int x, int y, int width) {
+    return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+}
+
 // Decodes UTF-8 into code points; a malformed sequence becomes U+FFFD.
 std::vector<std::uint32_t> decodeUtf8(const std::string& text) {
     std::vector<std::uint32_t> out;
     std::size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
-        if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size() + (extra == 0 ? 1 : 0)) {
-            if (extra != 0) {
-                out.push_back(0xFFFD);
-                ++i;
-                continue;
-            }
+        std::size_t extra = 0;
+        std::uint32_t cp = lead;
+        if ((lead & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = lead & 0x1F;
+        } else if ((lead & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = lead & 0x0F;
+        } else if ((lead & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = lead & 0x07;
         }
-        std::uint32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            if ((next & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
+        // A stray continuation byte or an invalid lead is malformed, as is a sequence cut short.
+        bool ok = (lead < 0x80 || extra > 0) && i + extra < text.size();
+        for (std::size_t k = 1; ok && k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            ok = (next & 0xC0) == 0x80;
             cp = (cp << 6) | (next & 0x3F);
         }
         if (!ok) {
@@ -70,7 +75,7 @@ std::vector<std::uint32_t> decodeUtf8(const std::string& text) {
             continue;
         }
         out.push_back(cp);
-        i += static_cast<std::size_t>(extra) + 1;
+        i += extra + 1;
     }
     return out;
 }
@@ -88,6 +93,22 @@ std::vector<std::vector<std::uint32_t>> splitLines(const std::string& text) {
     return lines;
 }
 
+// Where each glyph of a line starts, and (last) where the line ends, in pixels from its left.
+std::vector<float> penPositions(const stbtt_fontinfo& info, const std::vector<std::uint32_t>& line,
+                                float scale) {
+    std::vector<float> pen{0.0f};
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        int advance = 0, bearing = 0;
+        stbtt_GetCodepointHMetrics(&info, static_cast<int>(line[i]), &advance, &bearing);
+        float x = pen.back() + static_cast<float>(advance) * scale;
+        if (i + 1 < line.size())
+            x += scale * static_cast<float>(stbtt_GetCodepointKernAdvance(&info, static_cast<int>(line[i]),
+                                                                          static_cast<int>(line[i + 1])));
+        pen.push_back(x);
+    }
+    return pen;
+}
+
 } // namespace
 
 Font::Font(std::unique_ptr<Face> face) : face_(std::move(face)) {}
@@ -103,15 +124,15 @@ FontResult Font::load(const std::filesystem::path& path) {
     return fromBytes(std::move(bytes), path.string());
 }
 
-FontResult Font::fromBytes(std::vector<unsigned char> bytes, const std::string& what) {
+FontResult Font::fromBytes(std::vector<unsigned char> bytes, const std::string& source) {
     auto face = std::make_unique<Face>();
     face->bytes = std::move(bytes);
     const int offset = face->bytes.size() >= 12 ? stbtt_GetFontOffsetForIndex(face->bytes.data(), 0) : -1;
     if (offset < 0 || !tablesInside(face->bytes, static_cast<std::size_t>(offset)) ||
         !stbtt_InitFont(&face->info, face->bytes.data(), offset))
-        return {nullptr, "not a TrueType font: " + what};
+        return {nullptr, "not a TrueType font: " + source};
     stbtt_GetFontVMetrics(&face->info, &face->ascent, &face->descent, &face->lineGap);
-    if (face->ascent - face->descent <= 0) return {nullptr, "font has no usable metrics: " + what};
+    if (face->ascent - face->descent <= 0) return {nullptr, "font has no usable metrics: " + source};
     return {std::shared_ptr<const Font>(new Font(std::move(face))), {}};
 }
 
@@ -127,18 +148,8 @@ float Font::ascent(float size) const {
 float Font::textWidth(const std::string& text, float size) const {
     const float scale = stbtt_ScaleForMappingEmToPixels(&face_->info, size);
     float widest = 0.0f;
-    for (const auto& line : splitLines(text)) {
-        float x = 0.0f;
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            int advance = 0, bearing = 0;
-            stbtt_GetCodepointHMetrics(&face_->info, static_cast<int>(line[i]), &advance, &bearing);
-            x += static_cast<float>(advance) * scale;
-            if (i + 1 < line.size())
-                x += scale * static_cast<float>(stbtt_GetCodepointKernAdvance(
-                                 &face_->info, static_cast<int>(line[i]), static_cast<int>(line[i + 1])));
-        }
-        widest = std::max(widest, x);
-    }
+    for (const auto& line : splitLines(text))
+        widest = std::max(widest, penPositions(face_->info, line, scale).back());
     return widest;
 }
 
@@ -156,18 +167,21 @@ Image Font::render(const std::string& text, float size) const {
     std::vector<unsigned char> glyph;
     for (std::size_t row = 0; row < lines.size(); ++row) {
         const auto& line = lines[row];
-        const int baseline = static_cast<int>(std::lround(static_cast<float>(row) * lineHeight(size) + ascent(size)));
-        float x = 0.0f;
+        const int baseline =
+            static_cast<int>(std::lround(static_cast<float>(row) * lineHeight(size) + ascent(size)));
+        const std::vector<float> pen = penPositions(face_->info, line, scale);
         for (std::size_t i = 0; i < line.size(); ++i) {
             const int cp = static_cast<int>(line[i]);
+            const float x = pen[i];
             const float shift = x - std::floor(x);
             int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-            stbtt_GetCodepointBitmapBoxSubpixel(&face_->info, cp, scale, scale, shift, 0.0f, &x0, &y0, &x1, &y1);
+            stbtt_GetCodepointBitmapBoxSubpixel(&face_->info, cp, scale, scale, shift, 0.0f, &x0, &y0, &x1,
+                                                &y1);
             const int gw = x1 - x0, gh = y1 - y0;
             if (gw > 0 && gh > 0) {
                 glyph.assign(static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh), 0);
-                stbtt_MakeCodepointBitmapSubpixel(&face_->info, glyph.data(), gw, gh, gw, scale, scale, shift, 0.0f,
-                                                  cp);
+                stbtt_MakeCodepointBitmapSubpixel(&face_->info, glyph.data(), gw, gh, gw, scale, scale, shift,
+                                                  0.0f, cp);
                 const int left = static_cast<int>(std::floor(x)) + x0;
                 const int top = baseline + y0;
                 for (int gy = 0; gy < gh; ++gy) {
@@ -177,19 +191,11 @@ Image Font::render(const std::string& text, float size) const {
                         const int px = left + gx;
                         if (px < 0 || px >= out.width) continue;
                         // Neighbouring glyphs may overlap: keep the stronger coverage.
-                        auto& alpha = out.rgba[(static_cast<std::size_t>(py) * static_cast<std::size_t>(out.width) +
-                                                static_cast<std::size_t>(px)) * 4 + 3];
-                        alpha = std::max(alpha, glyph[static_cast<std::size_t>(gy) * static_cast<std::size_t>(gw) +
-                                                      static_cast<std::size_t>(gx)]);
+                        auto& alpha = out.rgba[rgbaOffset(px, py, out.width) + 3];
+                        alpha = std::max(alpha, glyph[static_cast<std::size_t>(gy * gw + gx)]);
                     }
                 }
             }
-            int advance = 0, bearing = 0;
-            stbtt_GetCodepointHMetrics(&face_->info, cp, &advance, &bearing);
-            x += static_cast<float>(advance) * scale;
-            if (i + 1 < line.size())
-                x += scale * static_cast<float>(
-                                 stbtt_GetCodepointKernAdvance(&face_->info, cp, static_cast<int>(line[i + 1])));
         }
     }
     return out;

@@ -26,8 +26,8 @@ public:
 
     // Reads a .ttf file; a missing, unreadable or malformed file gives an error instead.
     static FontResult load(const std::filesystem::path& path);
-    // Reads a font from the bytes of a .ttf file.
-    static FontResult fromBytes(std::vector<unsigned char> bytes, const std::string& what);
+    // Reads a font from the bytes of a .ttf file; `source` names them in errors.
+    static FontResult fromBytes(std::vector<unsigned char> bytes, const std::string& source);
 
     // Distance from one baseline to the next at that size.
     float lineHeight(float size) const;
@@ -35,7 +35,8 @@ public:
     float ascent(float size) const;
     // Width of the widest line of `text` at that size.
     float textWidth(const std::string& text, float size) const;
-    // The text as white pixels whose alpha is the glyph coverage, so a tint colours it; one line height per line.
+    // The text as white pixels whose alpha is the glyph coverage, so a tint colours it; one line height per
+    // line.
     Image render(const std::string& text, float size) const;
 
 private:

@@ -25,7 +25,7 @@ struct GuiStyle {
 struct GuiCommand {
     enum class Kind { Texture, Label, Window };
     Kind kind = Kind::Texture;
-    Rect rect;             // before the matrix, in GUI pixels from the top-left
+    Rect rect;              // before the matrix, in GUI pixels from the top-left
     glm::mat3 matrix{1.0f}; // 2D affine transform applied to the rect
     ImageRef image;
     std::string text;
@@ -68,7 +68,8 @@ private:
     };
     WindowState& windowState(int id);
     // Records a command of the current matrix and tint, moved into the open window if there is one.
-    void record(GuiCommand::Kind kind, Rect rect, ImageRef image, const std::string& text, const GuiStyle& style);
+    void record(GuiCommand::Kind kind, Rect rect, ImageRef image, const std::string& text,
+                const GuiStyle& style);
     // The primary pointer in GUI pixels (origin top-left).
     Vec2 pointer() const;
 

@@ -66,7 +66,9 @@ template <class T> T blend(T a, T b, float e) {
 }
 
 // A time that is not a finite positive number counts as no time at all.
-double frameTime(double seconds) { return std::isfinite(seconds) && seconds > 0.0 ? seconds : 0.0; }
+double frameTime(double seconds) {
+    return std::isfinite(seconds) && seconds > 0.0 ? seconds : 0.0;
+}
 
 // A colour the tween drives, with where it starts and where it ends.
 struct ColourSlot {
@@ -102,10 +104,10 @@ struct ActiveTween {
     bool begun = false;
     double duration;
     double delay;
-    double clock = 0.0;   // the clock (game or real time) this tween has counted up to
+    double clock = 0.0;       // the clock (game or real time) this tween has counted up to
     bool fromApplied = false; // a from-kind already put the object at its starting value
-    double waited = 0.0;  // delay counted so far
-    double elapsed = 0.0; // time since begin (within the current cycle when looping)
+    double waited = 0.0;      // delay counted so far
+    double elapsed = 0.0;     // time since begin (within the current cycle when looping)
     Vec3 startVector{0, 0, 0};
     Vec3 goalVector{0, 0, 0};
     float startValue = 0.0f;
@@ -391,7 +393,8 @@ void Tweens::start(TweenRequest request) {
         t->fromApplied = true;
     } else if (t->kind == TweenKind::FadeFrom) {
         impl_->collectColours(*t);
-        for (ColourSlot& slot : t->slots) *slot.color = slot.from;
+        for (ColourSlot& slot : t->slots)
+            *slot.color = slot.from;
         t->fromApplied = true;
     }
     impl_->tweens.push_back(std::move(t));

@@ -16,8 +16,8 @@ class Scene;
 enum class LoopMode { None, Loop, PingPong };
 
 enum class TweenKind {
-    Move,      // world position to `vector`
-    MoveX,     // one coordinate of the world position to `amount`
+    Move,  // world position to `vector`
+    MoveX, // one coordinate of the world position to `amount`
     MoveY,
     MoveZ,
     ScaleTo,   // local scale to `vector`
@@ -52,14 +52,38 @@ struct TweenRequest {
     bool ignoreTimeScale = false;
 
     // Chained setters, so a request reads as one line.
-    TweenRequest& time(float seconds) { duration = seconds; return *this; }
-    TweenRequest& after(float seconds) { delay = seconds; return *this; }
-    TweenRequest& easing(Ease e) { ease = e; return *this; }
-    TweenRequest& looping(LoopMode mode) { loop = mode; return *this; }
-    TweenRequest& named(std::string n) { name = std::move(n); return *this; }
-    TweenRequest& then(std::function<void()> fn) { onComplete = std::move(fn); return *this; }
-    TweenRequest& inLocalSpace() { local = true; return *this; }
-    TweenRequest& ignoringTimeScale() { ignoreTimeScale = true; return *this; }
+    TweenRequest& time(float seconds) {
+        duration = seconds;
+        return *this;
+    }
+    TweenRequest& after(float seconds) {
+        delay = seconds;
+        return *this;
+    }
+    TweenRequest& easing(Ease e) {
+        ease = e;
+        return *this;
+    }
+    TweenRequest& looping(LoopMode mode) {
+        loop = mode;
+        return *this;
+    }
+    TweenRequest& named(std::string n) {
+        name = std::move(n);
+        return *this;
+    }
+    TweenRequest& then(std::function<void()> fn) {
+        onComplete = std::move(fn);
+        return *this;
+    }
+    TweenRequest& inLocalSpace() {
+        local = true;
+        return *this;
+    }
+    TweenRequest& ignoringTimeScale() {
+        ignoreTimeScale = true;
+        return *this;
+    }
 };
 
 // Requests of each kind.
@@ -91,7 +115,8 @@ public:
 
     // Queues a request; a request without a target is ignored.
     void start(TweenRequest request);
-    // The clock at the start of this frame (game time and real time); the engine sets it before anything runs.
+    // The clock at the start of this frame (game time and real time); the engine sets it before anything
+    // runs.
     void setClock(double time, double unscaledTime);
     // Advances every tween to the clock: game time for most, real time for those that ignore the time scale.
     void update(Scene& scene);

@@ -1,6 +1,11 @@
 #include "scenes/Scenes.h"
 
+#include "boot/GameConfigs.h"
+#include "menu/SoundControl.h"
+#include "platform/AudioSource.h"
 #include "platform/Camera.h"
+#include "scenes/GameArt.h"
+#include "scenes/SoundClips.h"
 #include "state/SceneNames.h"
 
 void RegisterScenes(platform::SceneManager& scenes) {
@@ -34,4 +39,39 @@ platform::ScreenTexture& AddScreenTexture(platform::Scene& scene, const std::str
     texture.texture = std::move(image);
     texture.pixelInset = inset;
     return texture;
+}
+
+GUIClickEvent& AddScreenButtonSet(platform::Scene& scene) {
+    platform::Object& gui = scene.createObject("GUI");
+    auto& set = scene.createObject("ButtonSet", &gui).addComponent<GUIClickEvent>();
+    AddScreenTexture(scene, "SelectionEffect", GameArt::Selection(), platform::Rect{0, 0, 128, 64},
+                     platform::Vec3(0, 0, 0), &gui);
+    auto& click = scene.createObject("AudioEffect", &gui).addComponent<platform::AudioSource>();
+    click.clip = GameSoundClips().click;
+    return set;
+}
+
+platform::ScreenTexture& AddButton(platform::Scene& scene, const std::string& name, const std::string& label,
+                                   platform::Vec3 screenPosition, int width, int height,
+                                   platform::Object* parent) {
+    return AddScreenTexture(scene, name, GameArt::ButtonFace(label, width, height),
+                            platform::Rect{0, 0, static_cast<float>(width), static_cast<float>(height)},
+                            screenPosition, parent);
+}
+
+platform::Object& AddSoundSwitch(platform::Scene& scene, platform::Vec3 screenPosition,
+                                 platform::Object* parent) {
+    auto& texture = AddScreenTexture(scene, "Btn_Sound", GameArt::SoundOn(), platform::Rect{0, 0, 96, 96},
+                                     screenPosition, parent);
+    auto& sound = texture.object().addComponent<SoundControl>();
+    sound.Btn_Sound = &texture;
+    sound.Sound_On_Texture = GameArt::SoundOn();
+    sound.Sound_Off_Texture = GameArt::SoundOff();
+    return texture.object();
+}
+
+platform::Object& AddBootObject(platform::Scene& scene, bool loadMenu) {
+    platform::Object& boot = scene.createObject("GameConfigs");
+    boot.addComponent<GameConfigs>().mb_loadMenu = loadMenu;
+    return boot;
 }

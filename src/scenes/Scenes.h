@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/GUIClickEvent.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 #include "platform/ScreenTexture.h"
@@ -15,7 +16,18 @@ void BuildModeScene(platform::Scene& scene);
 void BuildStuntScene(platform::Scene& scene, int course);
 
 // Scene pieces that many scenes share.
+// The boot object, which lives for the whole run; `loadMenu` off keeps it from loading the menu.
+platform::Object& AddBootObject(platform::Scene& scene, bool loadMenu = true);
 platform::Object& AddMainCamera(platform::Scene& scene, bool orthographic);
+// The screen-button set of a scene: "GUI" holding "ButtonSet", "SelectionEffect" and "AudioEffect".
+GUIClickEvent& AddScreenButtonSet(platform::Scene& scene);
+// A button: a face with a label at a screen position (bottom-left corner), drawn for the 1280 × 800 page.
+platform::ScreenTexture& AddButton(platform::Scene& scene, const std::string& name, const std::string& label,
+                                   platform::Vec3 screenPosition, int width, int height,
+                                   platform::Object* parent = nullptr);
+// The sound switch "Btn_Sound" at a screen position.
+platform::Object& AddSoundSwitch(platform::Scene& scene, platform::Vec3 screenPosition,
+                                 platform::Object* parent = nullptr);
 // A screen texture sized by its pixel inset alone (scale 0, 0, 1) at a screen position.
 platform::ScreenTexture& AddScreenTexture(platform::Scene& scene, const std::string& name,
                                           platform::ImageRef image, platform::Rect inset,

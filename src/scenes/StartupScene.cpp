@@ -6,8 +6,7 @@
 
 // The first scene: the boot object and the splash.
 void BuildStartupScene(platform::Scene& scene) {
-    platform::Object& boot = scene.createObject("GameConfigs");
-    boot.addComponent<GameConfigs>();
+    AddBootObject(scene);
 
     platform::Object& camera = AddMainCamera(scene, true);
     auto* cam = camera.getComponent<platform::Camera>();

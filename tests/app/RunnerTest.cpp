@@ -126,3 +126,30 @@ TEST_F(RunnerTest, CorruptPreferencesAreSetAsideAndTheGameStartsFresh) {
         keptAside |= entry.path().filename().string().find("damaged") != std::string::npos;
     EXPECT_TRUE(keptAside);
 }
+
+TEST_F(RunnerTest, PressGoesThroughTheHitTestToTheDispatcher) {
+    RunResult r = run("--scene Traffic", "frames 1\npress Btn_HomeLevel\nwait 1\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(r.has("t=0.017 f=1 sound: click")) << r.out;
+    EXPECT_TRUE(r.has("t=0.033 f=2 log: Btn_HomeLevel")) << r.out;
+    EXPECT_TRUE(r.has("t=0.033 f=2 scene: LoadingScene")) << r.out;
+    EXPECT_TRUE(r.has("t=0.550 f=33 scene: MainMenu")) << r.out;
+}
+
+TEST_F(RunnerTest, ButtonsAreSizedForTheScreenTheyShowOn) {
+    // The home button's face is drawn 256 x 128 for the 1280 x 800 page.
+    struct Case {
+        const char* screen;
+        const char* inset;
+    };
+    const Case cases[] = {{"1280x800", "inset=(0,0,256,128)"},
+                          {"1920x1080", "inset=(0,0,384,172.8)"},
+                          {"1024x768", "inset=(0,0,204.8,122.88)"},
+                          {"1280x720", "inset=(0,0,256,115.2)"}};
+    for (const Case& c : cases) {
+        RunResult r =
+            run(std::string("--scene Traffic --screen ") + c.screen, "frames 1\ninspect Btn_HomeLevel\n");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.out.find(c.inset), std::string::npos) << c.screen << "\n" << r.out;
+    }
+}

@@ -59,8 +59,7 @@ TEST_F(SchedulerTest, TimeScaleZeroFreezesWaitsAndCallsButNotFrameWaits) {
     t.engine.time().timeScale = 0.0f;
     c->startRoutine(c->waitThenMark(0.5f, "wait"));
     c->startRoutine(c->everyFrame(2));
-    c->invoke(
-        "call", [this] { c->mark("call"); }, 0.25f);
+    c->invoke("call", 0.25f, [this] { c->mark("call"); });
     t.frames(120);
     EXPECT_EQ(c->marks, (std::vector<std::string>{"tick@1", "tick@2"}));
     t.engine.time().timeScale = 1.0f;
@@ -70,10 +69,8 @@ TEST_F(SchedulerTest, TimeScaleZeroFreezesWaitsAndCallsButNotFrameWaits) {
 
 TEST_F(SchedulerTest, RepeatingCallsCatchUpWithinAFrameAndCancelByName) {
     int fast = 0, slow = 0;
-    c->invokeRepeating(
-        "fast", [&] { ++fast; }, 0.01f, 0.01f);
-    c->invokeRepeating(
-        "slow", [&] { ++slow; }, 1.0f, 0.5f);
+    c->invokeRepeating("fast", 0.01f, 0.01f, [&] { ++fast; });
+    c->invokeRepeating("slow", 1.0f, 0.5f, [&] { ++slow; });
     t.frames(61);
     EXPECT_EQ(slow, 1);
     EXPECT_EQ(fast, 100) << "a 0.01 s interval runs 100 times a second, at any frame rate";
@@ -86,8 +83,7 @@ TEST_F(SchedulerTest, RepeatingCallsCatchUpWithinAFrameAndCancelByName) {
     EXPECT_EQ(slow, 3);
     // A zero or negative interval cannot hang the frame.
     int zero = 0;
-    c->invokeRepeating(
-        "zero", [&] { ++zero; }, 0.0f, 0.0f);
+    c->invokeRepeating("zero", 0.0f, 0.0f, [&] { ++zero; });
     t.frames(1);
     EXPECT_GT(zero, 0);
     EXPECT_LE(zero, 200);
@@ -95,8 +91,7 @@ TEST_F(SchedulerTest, RepeatingCallsCatchUpWithinAFrameAndCancelByName) {
 
 TEST_F(SchedulerTest, DisablingKeepsRoutinesDeactivatingEndsThemDestroyingEndsAll) {
     c->startRoutine(c->everyFrame(1000));
-    c->invokeRepeating(
-        "rep", [this] { c->mark("rep"); }, 0.1f, 0.1f);
+    c->invokeRepeating("rep", 0.1f, 0.1f, [this] { c->mark("rep"); });
     c->setEnabled(false);
     t.frames(3);
     EXPECT_EQ(
@@ -134,8 +129,7 @@ TEST_F(SchedulerTest, RoutinesStartingRoutinesAndStoppingByName) {
 
 TEST_F(SchedulerTest, SceneChangeEndsEverythingOfTheOldScene) {
     c->startRoutine(c->waitThenMark(5.0f, "late"));
-    c->invoke(
-        "late", [] { FAIL() << "a call of a scene that is gone ran"; }, 5.0f);
+    c->invoke("late", 5.0f, [] { FAIL() << "a call of a scene that is gone ran"; });
     t.engine.scenes().add("Other", [](Scene& s) { s.createObject("x"); });
     t.engine.scenes().load("Other");
     t.frames(1);

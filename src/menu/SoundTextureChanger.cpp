@@ -1,0 +1,3 @@
+#include "menu/SoundTextureChanger.h"
+
+// Only data: the menus read the pictures from here.

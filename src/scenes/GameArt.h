@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/Image.h"
+
+#include <string>
+
+// The game's generated pictures, made once and shared: button faces, the press highlight, the sound
+// switch icons and the splash and loading pictures. Every face is drawn for the 1280 × 800 page.
+namespace GameArt {
+// A button face with its label in the game's font.
+platform::ImageRef ButtonFace(const std::string& label, int width, int height);
+// The glow drawn over a pressed button.
+platform::ImageRef Selection();
+// The sound switch, on and off.
+platform::ImageRef SoundOn();
+platform::ImageRef SoundOff();
+} // namespace GameArt
