@@ -2,6 +2,9 @@
 
 #include "platform/Resources.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 const platform::Font* gameFont() {
@@ -27,9 +30,130 @@ platform::PanelLook buttonLook() {
     return look;
 }
 
+// A picture being painted: straight RGBA with "over" blending.
+struct Canvas {
+    platform::Image image;
+    Canvas(std::string name, int w, int h) {
+        image.name = std::move(name);
+        image.width = w;
+        image.height = h;
+        image.rgba.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
+    }
+    void blend(int x, int y, platform::Color c) {
+        if (x < 0 || y < 0 || x >= image.width || y >= image.height || c.a <= 0.0f) return;
+        std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
+        const float a = std::clamp(c.a, 0.0f, 1.0f);
+        const float da = p[3] / 255.0f;
+        const float outA = a + da * (1.0f - a);
+        for (int i = 0; i < 3; ++i) {
+            const float src = std::clamp(c[i], 0.0f, 1.0f);
+            const float dst = p[i] / 255.0f;
+            const float v = outA > 0.0f ? (src * a + dst * da * (1.0f - a)) / outA : 0.0f;
+            p[i] = static_cast<std::uint8_t>(std::lround(v * 255.0f));
+        }
+        p[3] = static_cast<std::uint8_t>(std::lround(outA * 255.0f));
+    }
+    // A vertical gradient over the rows top to bottom (row 0 at the top).
+    void gradient(int top, int bottom, platform::Color from, platform::Color to) {
+        for (int y = top; y < bottom; ++y) {
+            const float f =
+                bottom - top > 1 ? static_cast<float>(y - top) / static_cast<float>(bottom - top - 1) : 0.0f;
+            const platform::Color c = platform::lerp(from, to, f);
+            for (int x = 0; x < image.width; ++x)
+                blend(x, y, c);
+        }
+    }
+    // A filled disc with a soft edge.
+    void disc(float cx, float cy, float r, platform::Color c) {
+        for (int y = static_cast<int>(cy - r - 1); y <= static_cast<int>(cy + r + 1); ++y)
+            for (int x = static_cast<int>(cx - r - 1); x <= static_cast<int>(cx + r + 1); ++x) {
+                const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy) - r;
+                platform::Color k = c;
+                k.a *= std::clamp(0.5f - d, 0.0f, 1.0f);
+                blend(x, y, k);
+            }
+    }
+    // A filled quadrilateral-free trapezoid between two rows, with its left and right edges at each row.
+    void trapezoid(int top, int bottom, float topLeft, float topRight, float bottomLeft, float bottomRight,
+                   platform::Color c) {
+        for (int y = top; y < bottom; ++y) {
+            const float f =
+                bottom - top > 1 ? static_cast<float>(y - top) / static_cast<float>(bottom - top - 1) : 0.0f;
+            const float l = topLeft + (bottomLeft - topLeft) * f;
+            const float r = topRight + (bottomRight - topRight) * f;
+            for (int x = static_cast<int>(l); x <= static_cast<int>(r); ++x) {
+                platform::Color k = c;
+                k.a *= std::clamp(std::min(x + 1.0f - l, r - x), 0.0f, 1.0f);
+                blend(x, y, k);
+            }
+        }
+    }
+    // Text in the game's font, centred on a point, tinted.
+    void text(const std::string& s, float size, float cx, float cy, platform::Color c) {
+        const platform::Font* font = gameFont();
+        if (!font) return;
+        const platform::Image glyphs = font->render(s, size);
+        const int left = static_cast<int>(std::lround(cx - glyphs.width * 0.5f));
+        const int top = static_cast<int>(std::lround(cy - glyphs.height * 0.5f));
+        for (int y = 0; y < glyphs.height; ++y)
+            for (int x = 0; x < glyphs.width; ++x) {
+                platform::Color k = c;
+                k.a *= glyphs.rgba[(static_cast<std::size_t>(y) * glyphs.width + x) * 4 + 3] / 255.0f;
+                blend(left + x, top + y, k);
+            }
+    }
+};
+
 } // namespace
 
 namespace GameArt {
+
+platform::ImageRef LoadingPicture() {
+    return cached("loading_screen", [] {
+        Canvas c("loading_screen", 1280, 800);
+        const int horizon = 430;
+        c.gradient(0, horizon, platform::Color(0.10f, 0.16f, 0.34f, 1),
+                   platform::Color(0.98f, 0.55f, 0.28f, 1));
+        c.disc(640, horizon - 10, 120, platform::Color(1.0f, 0.82f, 0.45f, 0.9f));
+        c.gradient(horizon, 800, platform::Color(0.16f, 0.22f, 0.16f, 1),
+                   platform::Color(0.08f, 0.12f, 0.09f, 1));
+        // The road runs from the bottom edge to a point on the horizon, with its centre dashes.
+        c.trapezoid(horizon, 800, 630, 650, 240, 1040, platform::Color(0.2f, 0.2f, 0.22f, 1));
+        for (int i = 0; i < 9; ++i) {
+            const float t0 = std::pow(i / 9.0f, 1.6f), t1 = std::pow((i + 0.45f) / 9.0f, 1.6f);
+            const int y0 = horizon + static_cast<int>(t0 * 370), y1 = horizon + static_cast<int>(t1 * 370);
+            const float w0 = 1 + t0 * 10, w1 = 1 + t1 * 10;
+            c.trapezoid(y0, y1, 640 - w0, 640 + w0, 640 - w1, 640 + w1,
+                        platform::Color(1, 0.9f, 0.4f, 0.95f));
+        }
+        c.text("TARMAC", 150, 640, 200, platform::Color(0, 0, 0, 0.35f));
+        c.text("TARMAC", 150, 636, 194, platform::Color(1, 1, 1, 1));
+        return c.image;
+    });
+}
+
+platform::ImageRef StoreBadge() {
+    return cached("store_badge", [] {
+        platform::PanelLook look;
+        look.fill = platform::Color(0.05f, 0.05f, 0.06f, 1);
+        look.outline = platform::Color(0.7f, 0.7f, 0.72f, 1);
+        look.outlineWidth = 3;
+        look.cornerRadius = 22;
+        return platform::makeLabelledPanel("store_badge", 400, 120, look, "GET IT ON THE STORE", gameFont(),
+                                           30);
+    });
+}
+
+platform::ImageRef MakerLogo() {
+    return cached("maker_logo", [] {
+        Canvas c("maker_logo", 320, 320);
+        c.disc(160, 160, 150, platform::Color(0.95f, 0.45f, 0.1f, 1));
+        c.disc(160, 160, 128, platform::Color(0.12f, 0.13f, 0.16f, 1));
+        c.text("TARMAC", 44, 160, 140, platform::Color(1, 1, 1, 1));
+        c.text("GAMES", 34, 160, 196, platform::Color(0.95f, 0.6f, 0.2f, 1));
+        return c.image;
+    });
+}
 
 platform::ImageRef ButtonFace(const std::string& label, int width, int height) {
     std::string name = "button:" + label + ":" + std::to_string(width) + "x" + std::to_string(height);

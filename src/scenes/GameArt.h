@@ -11,6 +11,11 @@ namespace GameArt {
 platform::ImageRef ButtonFace(const std::string& label, int width, int height);
 // The glow drawn over a pressed button.
 platform::ImageRef Selection();
+// The full-screen loading picture: a road running to the horizon under the game's name.
+platform::ImageRef LoadingPicture();
+// The splash's app-store badge and the maker's logo.
+platform::ImageRef StoreBadge();
+platform::ImageRef MakerLogo();
 // The sound switch, on and off.
 platform::ImageRef SoundOn();
 platform::ImageRef SoundOff();

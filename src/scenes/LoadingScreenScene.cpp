@@ -3,6 +3,7 @@
 #include "boot/LoadingScene.h"
 #include "platform/ScreenText.h"
 #include "platform/ScreenTexture.h"
+#include "scenes/GameArt.h"
 #include "scenes/Scenes.h"
 
 // "LoadingScene": a full-screen picture, a progress caption and the background quad.
@@ -13,7 +14,7 @@ void BuildLoadingScene(platform::Scene& scene) {
     background.addComponent<BackGroundLoad>();
     background.transform().setPosition(platform::Vec3(0, 1, 0));
 
-    auto& texture = AddScreenTexture(scene, "LoadingScreen", platform::makeImage("loading_screen", 1280, 800),
+    auto& texture = AddScreenTexture(scene, "LoadingScreen", GameArt::LoadingPicture(),
                                      platform::Rect{0, 0, 1280, 800}, platform::Vec3(0, 0, 0));
     texture.object().setTag("BG");
 

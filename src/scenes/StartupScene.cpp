@@ -2,6 +2,7 @@
 #include "boot/SplashLoading.h"
 #include "platform/Camera.h"
 #include "platform/ScreenTexture.h"
+#include "scenes/GameArt.h"
 #include "scenes/Scenes.h"
 
 // The first scene: the boot object and the splash.
@@ -13,12 +14,12 @@ void BuildStartupScene(platform::Scene& scene) {
     cam->backgroundColor = platform::Color(0.08f, 0.09f, 0.12f, 1.0f);
 
     platform::Object& badge =
-        AddScreenTexture(scene, "StoreBadge", platform::makeImage("store_badge", 400, 120),
-                         platform::Rect{-200, -60, 400, 120}, platform::Vec3(0.5f, 0.5f, 1))
+        AddScreenTexture(scene, "StoreBadge", GameArt::StoreBadge(), platform::Rect{-200, -60, 400, 120},
+                         platform::Vec3(0.5f, 0.5f, 1))
             .object();
     platform::Object& logo =
-        AddScreenTexture(scene, "MakerLogo", platform::makeImage("maker_logo", 320, 320),
-                         platform::Rect{-160, -160, 320, 320}, platform::Vec3(0.5f, 0.55f, 2))
+        AddScreenTexture(scene, "MakerLogo", GameArt::MakerLogo(), platform::Rect{-160, -160, 320, 320},
+                         platform::Vec3(0.5f, 0.55f, 2))
             .object();
 
     platform::Object& caption = scene.createObject("LoadingCaption");

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/Image.h"
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class Engine;
+
+// What the last frame cost to submit.
+struct RenderStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    double submitMilliseconds = 0.0; // CPU time spent issuing the frame
+};
+
+// Draws the running scene with OpenGL 3.3: every camera by depth (background colour, lit meshes with their
+// materials, 3D text), then the screen textures and texts in layer order, then the immediate-mode GUI.
+class SceneRenderer {
+public:
+    // Needs a current OpenGL 3.3 context; null with the reason in `error` otherwise.
+    static std::unique_ptr<SceneRenderer> create(std::string& error);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Draws the engine's current frame into a surface of that size.
+    void render(Engine& engine, int width, int height);
+    // Reads back what was drawn, row 0 at the top.
+    Image capture(int width, int height) const;
+    // The cost of the last render.
+    const RenderStats& stats() const;
+
+private:
+    struct Impl;
+    explicit SceneRenderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace platform
