@@ -1,5 +1,6 @@
 #include "gui/MoveUIBase.h"
 
+#include "gui/SlideOffset.h"
 #include "platform/Engine.h"
 #include "platform/Object.h"
 
@@ -10,17 +11,7 @@ platform::TweenRequest MoveUIBase::shaped(platform::TweenRequest request, float 
 void MoveUIBase::onCreate() {
     if (addValue == 0) addValue = 1;
     if (time == 0.0f) time = 1.0f;
-    platform::Transform& t = transform();
-    if (xDir) {
-        platform::Vec3 p = t.position();
-        _val = p.x;
-        t.setPosition(platform::Vec3(p.x + (left ? -addValue : addValue), p.y, p.z));
-    }
-    if (yDir) {
-        platform::Vec3 p = t.position();
-        _val = p.y;
-        t.setPosition(platform::Vec3(p.x, p.y + (up ? addValue : -addValue), p.z));
-    }
+    MoveAwayFromHome(transform(), xDir, yDir, left, up, addValue, _val);
     if (directPlay) CallStart();
 }
 

@@ -1,5 +1,6 @@
 #include "gui/UIAnimationForBetween.h"
 
+#include "gui/SlideOffset.h"
 #include "platform/Engine.h"
 #include "platform/Object.h"
 
@@ -10,17 +11,7 @@ void UIAnimationForBetween::onStart() {
 void UIAnimationForBetween::CallStart() {
     if (addValue == 0) addValue = 1;
     if (time == 0.0f) time = 1.0f;
-    platform::Transform& t = transform();
-    if (xDir) {
-        platform::Vec3 p = t.position();
-        _val = p.x;
-        t.setPosition(platform::Vec3(left ? p.x - addValue : p.x + addValue, p.y, p.z));
-    }
-    if (yDir) {
-        platform::Vec3 p = t.position();
-        _val = p.y;
-        t.setPosition(platform::Vec3(p.x, up ? p.y + addValue : p.y - addValue, p.z));
-    }
+    MoveAwayFromHome(transform(), xDir, yDir, left, up, addValue, _val);
     Animate();
 }
 
