@@ -1,10 +1,15 @@
 #include "app/HeadlessRunner.h"
 
+#include "app/LogLines.h"
+#include "app/ScreenButtons.h"
 #include "app/StateDump.h"
 #include "platform/Engine.h"
+#include "platform/ImageFile.h"
 #include "platform/ScreenText.h"
 #include "platform/ScreenTexture.h"
 #include "platform/Text3D.h"
+#include "platform/desktop/GraphicsContext.h"
+#include "platform/render/SceneRenderer.h"
 #include "scenes/Scenes.h"
 #include "state/SceneNames.h"
 
@@ -39,35 +44,6 @@ std::string vec(std::initializer_list<float> values) {
         first = false;
     }
     return out + ")";
-}
-
-const char* levelWord(platform::Log::Level level) {
-    switch (level) {
-    case platform::Log::Level::Info:
-        return "log";
-    case platform::Log::Level::Error:
-        return "error";
-    case platform::Log::Level::Scene:
-        return "scene";
-    case platform::Log::Level::Sound:
-        return "sound";
-    }
-    return "log";
-}
-
-// The frontmost enabled, visible screen texture whose object has that name.
-platform::ScreenTexture* findButton(platform::Engine& engine, const std::string& name) {
-    const platform::Input& in = engine.input();
-    platform::ScreenTexture* best = nullptr;
-    for (auto* t : engine.scene().componentsOfType<platform::ScreenTexture>()) {
-        if (t->object().name() != name || !t->enabled() || t->color.a <= 0.0f) continue;
-        platform::Rect r = t->screenRect(in.screenWidth, in.screenHeight);
-        bool onScreen = r.width > 0 && r.height > 0 && r.x < in.screenWidth && r.y < in.screenHeight &&
-                        r.x + r.width > 0 && r.y + r.height > 0;
-        if (!onScreen) continue;
-        if (!best || t->layerOrder() > best->layerOrder()) best = t;
-    }
-    return best;
 }
 
 } // namespace
@@ -144,14 +120,14 @@ HeadlessRunner::HeadlessRunner(std::vector<ScriptCommand> commands, float dt, st
                                std::ostream& err)
     : commands_(std::move(commands)), dt_(dt), out_(out), err_(err) {}
 
+HeadlessRunner::~HeadlessRunner() = default;
+
 long HeadlessRunner::frameCount(double seconds) const {
     return std::lround(seconds / static_cast<double>(dt_));
 }
 
 std::string HeadlessRunner::stamp(platform::Engine& engine) const {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "t=%.3f f=%ld", engine.time().time, engine.time().frameCount);
-    return buf;
+    return timeStamp(engine.time());
 }
 
 bool HeadlessRunner::beginFrame(platform::Engine& engine, float& deltaTime) {
@@ -251,7 +227,7 @@ void HeadlessRunner::execute(platform::Engine& engine, const ScriptCommand& cmd)
         planHold(cmd.finger, cmd.point, cmd.seconds);
         break;
     case K::Press: {
-        platform::ScreenTexture* button = findButton(engine, cmd.name);
+        platform::ScreenTexture* button = findScreenButton(engine, cmd.name);
         if (!button) {
             stop(cmd, "press: no enabled, visible screen texture named \"" + cmd.name + "\" is on screen");
             return;
@@ -306,10 +282,56 @@ void HeadlessRunner::execute(platform::Engine& engine, const ScriptCommand& cmd)
     case K::Inspect:
         inspect(engine, cmd.name);
         break;
+    case K::Screenshot:
+        screenshot(engine, cmd);
+        break;
     case K::Dump:
         out_ << dumpGameJson(engine) << "\n";
         break;
     }
+}
+
+void HeadlessRunner::screenshot(platform::Engine& engine, const ScriptCommand& cmd) {
+    auto fail = [&](const std::string& message) {
+        err_ << "script line " << cmd.line << ": screenshot: " << message << "\n";
+        exitCode_ = 4;
+        stopped_ = true;
+    };
+    const int width = engine.input().screenWidth;
+    const int height = engine.input().screenHeight;
+    if (width <= 0 || height <= 0) {
+        fail("the screen is " + std::to_string(width) + "x" + std::to_string(height) + ", nothing to draw");
+        return;
+    }
+    if (!renderer_) {
+        platform::GraphicsContext::preferOffscreenWithoutDisplay();
+        platform::GraphicsSettings settings;
+        settings.title = "Tarmac screenshot";
+        settings.width = width;
+        settings.height = height;
+        settings.resizable = false;
+        settings.hidden = true;
+        std::string error;
+        graphics_ = platform::GraphicsContext::open(settings, error);
+        if (graphics_) renderer_ = platform::SceneRenderer::create(error);
+        if (!renderer_) {
+            renderer_.reset();
+            graphics_.reset();
+            fail("cannot open graphics: " + error);
+            return;
+        }
+    }
+    renderer_->renderOffscreen(engine, width, height);
+    const platform::Image picture = renderer_->capture(width, height);
+    if (picture.width != width || picture.height != height) {
+        fail("cannot draw a " + std::to_string(width) + "x" + std::to_string(height) + " picture here");
+        return;
+    }
+    if (std::string error = platform::writePng(picture, cmd.name); !error.empty()) {
+        fail(error);
+        return;
+    }
+    out_ << stamp(engine) << " screenshot: " << cmd.name << "\n";
 }
 
 void HeadlessRunner::inspect(platform::Engine& engine, const std::string& what) {
@@ -392,8 +414,7 @@ int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
     HeadlessRunner runner(std::move(commands), options->dt, out, err);
     platform::Engine* running = nullptr;
     settings.logSink = [&](platform::Log::Level level, const std::string& line) {
-        out << (running ? runner.stampFor(*running) : std::string("t=0.000 f=0")) << " " << levelWord(level)
-            << ": " << line << "\n";
+        out << logLine(running ? running->time() : platform::Time{}, level, line) << "\n";
     };
     platform::Engine engine(settings);
     running = &engine;

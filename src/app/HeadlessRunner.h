@@ -6,10 +6,16 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+namespace platform {
+class GraphicsContext;
+class SceneRenderer;
+} // namespace platform
 
 // Settings of a headless run, from the command line.
 struct RunnerOptions {
@@ -29,15 +35,14 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
 class HeadlessRunner : public platform::Frontend {
 public:
     HeadlessRunner(std::vector<ScriptCommand> commands, float dt, std::ostream& out, std::ostream& err);
+    ~HeadlessRunner() override;
 
     // Plays frames until the script ends; without a script, for `seconds`.
     void runFor(double seconds) { idleFrames_ = frameCount(seconds); }
     bool beginFrame(platform::Engine& engine, float& deltaTime) override;
     void endFrame(platform::Engine& engine) override;
-    // 0 when the script ran to its end; 3 when a command found nothing to act on.
+    // 0 when the script ran to its end; 3 when a command found nothing to act on; 4 when a screenshot failed.
     int exitCode() const { return exitCode_; }
-    // "t=TIME f=FRAME" for a line printed now.
-    std::string stampFor(platform::Engine& engine) const { return stamp(engine); }
 
 private:
     struct PlannedFrame {
@@ -56,6 +61,8 @@ private:
     void planHold(int finger, platform::Vec2 at, double seconds);
     void stop(const ScriptCommand& cmd, const std::string& message);
     void inspect(platform::Engine& engine, const std::string& what);
+    // Draws the frame that last ran offscreen and writes it as a PNG (graphics open on the first one).
+    void screenshot(platform::Engine& engine, const ScriptCommand& cmd);
     std::string stamp(platform::Engine& engine) const;
 
     std::vector<ScriptCommand> commands_;
@@ -69,6 +76,9 @@ private:
     long idleFrames_ = 0;
     int exitCode_ = 0;
     bool stopped_ = false;
+    // The renderer goes before the context it draws with.
+    std::unique_ptr<platform::GraphicsContext> graphics_;
+    std::unique_ptr<platform::SceneRenderer> renderer_;
 };
 
 // The whole headless mode: options, script, engine, run. Returns the process exit code.

@@ -187,6 +187,12 @@ struct LineParser {
             cmd.name = rest;
             return true;
         }
+        if (op == "screenshot") {
+            cmd.kind = K::Screenshot;
+            if (rest.empty()) return fail("expected: screenshot FILE");
+            cmd.name = rest;
+            return true;
+        }
         if (op == "dump") {
             cmd.kind = K::Dump;
             return count(0, 0, "dump");

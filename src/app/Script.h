@@ -24,7 +24,8 @@ struct ScriptCommand {
         PrefInt,
         PrefFloat,
         Inspect,
-        Dump
+        Dump,
+        Screenshot
     };
 
     Kind kind = Kind::Wait;
@@ -36,7 +37,7 @@ struct ScriptCommand {
     platform::TouchPhase phase = platform::TouchPhase::Began;
     platform::Vec2 point{0, 0};     // tap, touch, hold, mouse
     platform::Vec3 vector{0, 0, 0}; // tilt, place
-    std::string name;               // press, key, place (tag), pref (key), inspect
+    std::string name;               // press, key, place (tag), pref (key), inspect, screenshot (path)
     int intValue = 0;
     float floatValue = 0.0f;
 };

@@ -12,9 +12,11 @@ const platform::Font* gameFont() {
     return font.font.get();
 }
 
-// Asks the shared cache for a picture, registering how to make it the first time.
+// Asks the shared cache for a picture, registering how to make it the first time. Registering again would
+// drop the picture already made, and every scene load would paint it afresh.
 platform::ImageRef cached(const std::string& name, platform::Resources::Generator make) {
     platform::Resources& resources = platform::Resources::shared();
+    if (platform::ImageRef made = resources.image(name).image) return made;
     resources.addGenerator(name, std::move(make));
     return resources.image(name).image;
 }
@@ -187,6 +189,55 @@ platform::ImageRef SoundOff() {
         look.fill = platform::Color(0.45f, 0.45f, 0.48f, 1.0f);
         look.fillBottom = platform::Color(0.28f, 0.28f, 0.3f, 1.0f);
         return platform::makeLabelledPanel("sound_off", 96, 96, look, "\u00D7", gameFont(), 60);
+    });
+}
+
+platform::ImageRef Board(const std::string& lines, int width, int height, float fontSize) {
+    std::string name = "board:" + lines + ":" + std::to_string(width) + "x" + std::to_string(height);
+    return cached(name, [=] {
+        platform::PanelLook look;
+        look.fill = platform::Color(0.06f, 0.08f, 0.12f, 0.78f);
+        look.fillBottom = platform::Color(0.02f, 0.03f, 0.05f, 0.86f);
+        look.outline = platform::Color(0.98f, 0.62f, 0.12f, 0.9f);
+        look.outlineWidth = 3.0f;
+        look.cornerRadius = 22.0f;
+        return platform::makeLabelledPanel(name, width, height, look, lines, gameFont(), fontSize);
+    });
+}
+
+platform::ImageRef CreditsCard() {
+    return Board("TARMAC\n\nGame design and code\nThe Tarmac team\n\nCars, roads and sounds\nmade in code\n\n"
+                 "Thanks for playing!",
+                 640, 300, 26.0f);
+}
+
+platform::ImageRef SliderHandle(bool optionsOut) {
+    const std::string name = optionsOut ? "slider_handle_open" : "slider_handle_closed";
+    return cached(name, [=] {
+        platform::PanelLook look = buttonLook();
+        look.cornerRadius = 30.0f;
+        if (!optionsOut) {
+            look.fill = platform::Color(0.45f, 0.45f, 0.48f, 1.0f);
+            look.fillBottom = platform::Color(0.28f, 0.28f, 0.3f, 1.0f);
+        }
+        return platform::makeLabelledPanel(name, 64, 240, look, optionsOut ? "\u2261" : "\u2022", gameFont(),
+                                           44);
+    });
+}
+
+platform::ImageRef PointingHand() {
+    return cached("pointing_hand", [] {
+        Canvas c("pointing_hand", 96, 128);
+        const platform::Color skin(1.0f, 0.84f, 0.66f, 1.0f);
+        const platform::Color shade(0.86f, 0.64f, 0.46f, 1.0f);
+        // The palm above, the index finger reaching down to its tip.
+        c.disc(48, 34, 30, shade);
+        c.disc(48, 32, 27, skin);
+        c.trapezoid(40, 112, 36, 60, 38, 58, skin);
+        c.disc(48, 112, 10, skin);
+        for (int knuckle = 0; knuckle < 3; ++knuckle)
+            c.disc(28.0f + 14.0f * knuckle, 56, 9, shade);
+        return c.image;
     });
 }
 

@@ -19,4 +19,12 @@ platform::ImageRef MakerLogo();
 // The sound switch, on and off.
 platform::ImageRef SoundOn();
 platform::ImageRef SoundOff();
+// A dark see-through board with its lines of text centred on it, for page headings and page content.
+platform::ImageRef Board(const std::string& lines, int width, int height, float fontSize);
+// The credits, shown over the settings page.
+platform::ImageRef CreditsCard();
+// The option slider's handle: a bar with its grip, drawn open while the options are out.
+platform::ImageRef SliderHandle(bool optionsOut);
+// A hand pointing down at the car buttons.
+platform::ImageRef PointingHand();
 } // namespace GameArt

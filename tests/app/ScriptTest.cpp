@@ -44,6 +44,17 @@ TEST(Script, ParsesEveryCommandWithCommentsAndBlankLines) {
     EXPECT_EQ(s.commands[15].kind, K::Dump);
 }
 
+TEST(Script, ScreenshotTakesTheRestOfTheLineAsItsPath) {
+    ParsedScript s = parseScript("screenshot shots/menu.png\n"
+                                 "screenshot shots/main menu.png   # spaces inside the path stay\n");
+    ASSERT_FALSE(s.error) << s.error->reason;
+    ASSERT_EQ(s.commands.size(), 2u);
+    EXPECT_EQ(s.commands[0].kind, K::Screenshot);
+    EXPECT_EQ(s.commands[0].name, "shots/menu.png");
+    EXPECT_EQ(s.commands[1].name, "shots/main menu.png");
+    EXPECT_EQ(s.commands[1].line, 2);
+}
+
 TEST(Script, MalformedLinesNameTheLineAndTheReason) {
     struct Case {
         const char* text;
@@ -69,6 +80,8 @@ TEST(Script, MalformedLinesNameTheLineAndTheReason) {
         {"pref text z2 1", 1, "int or float"},
         {"inspect", 1, "inspect NAME"},
         {"dump now", 1, "dump"},
+        {"screenshot", 1, "screenshot FILE"},
+        {"screenshot   # no path, only a comment", 1, "screenshot FILE"},
         {"jump 3", 1, "unknown command"},
         {"\n\n  Wait 1", 3, "unknown command"},
     };

@@ -22,6 +22,8 @@ class GraphicsContext {
 public:
     // Opens it; null with the reason in `error` when there is no display or no OpenGL 3.3.
     static std::unique_ptr<GraphicsContext> open(const GraphicsSettings& settings, std::string& error);
+    // Picks SDL's offscreen (EGL) video driver when there is no display and no driver was chosen.
+    static void preferOffscreenWithoutDisplay();
     ~GraphicsContext();
     GraphicsContext(const GraphicsContext&) = delete;
     GraphicsContext& operator=(const GraphicsContext&) = delete;

@@ -1,0 +1,211 @@
+#include "app/DesktopFrontend.h"
+
+#include "app/LogLines.h"
+#include "app/ScreenButtons.h"
+#include "gui/ClickEventManager.h"
+#include "platform/Engine.h"
+#include "scenes/Scenes.h"
+#include "state/SceneNames.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kMaxWindowExtent = 16384;
+constexpr double kMinFrameSeconds = 1.0 / 240;
+
+const char* const kUsage = "usage: tarmac [--window WxH] [--fullscreen] [--prefs FILE]\n"
+                           "       tarmac --headless [--screen WxH] [--dt SECONDS] [--prefs FILE]\n"
+                           "                         [--scene NAME] [--seconds S] [SCRIPT]\n";
+
+// A display server to show a window on, or a video driver the player chose (a console's own, say).
+bool hasDisplay() {
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
+}
+
+// SDL falls back to drivers that draw into memory when there is no display; they count only when asked for.
+bool showsAWindow() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    std::string name = driver;
+    if (name != "offscreen" && name != "dummy") return true;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked && name == asked;
+}
+
+} // namespace
+
+std::optional<DesktopOptions> parseDesktopOptions(const std::vector<std::string>& args, std::string& error) {
+    DesktopOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--window") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            int w = 0, h = 0;
+            char tail = 0;
+            if (std::sscanf(v->c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 1 || h < 1 ||
+                w > kMaxWindowExtent || h > kMaxWindowExtent) {
+                error = "--window takes WIDTHxHEIGHT in pixels, each 1 to 16384, such as 1280x800, not \"" +
+                        *v + "\"";
+                return std::nullopt;
+            }
+            o.windowWidth = w;
+            o.windowHeight = h;
+        } else if (a == "--prefs") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            o.prefs = *v;
+        } else {
+            error = a.rfind("-", 0) == 0 ? "unknown option " + a : "unexpected argument \"" + a + "\"";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+float frameSeconds(double elapsed) {
+    if (!(elapsed > 0.0)) return 0.0f;
+    return static_cast<float>(std::min(elapsed, static_cast<double>(kMaxFrameSeconds)));
+}
+
+void pauseOnEscape(platform::Engine& engine) {
+    if (!engine.input().keyDown("Escape")) return;
+    for (const char* name : {"Btn_Pause", "Btn_PauseStunt"})
+        if (findScreenButton(engine, name)) {
+            ClickEventManager::CheckGUIClick(std::string(name));
+            return;
+        }
+}
+
+DesktopFrontend::Clock DesktopFrontend::steadyClock() {
+    return [] {
+        using namespace std::chrono;
+        return duration<double>(steady_clock::now().time_since_epoch()).count();
+    };
+}
+
+std::unique_ptr<DesktopFrontend> DesktopFrontend::open(platform::Engine& engine,
+                                                       const platform::GraphicsSettings& settings,
+                                                       std::string& error, Clock clock) {
+    if (!settings.hidden && !hasDisplay()) {
+        error = "no display to show a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return nullptr;
+    }
+    std::unique_ptr<DesktopFrontend> f(new DesktopFrontend());
+    f->graphics_ = platform::GraphicsContext::open(settings, error);
+    if (!f->graphics_) return nullptr;
+    if (!settings.hidden && !showsAWindow()) {
+        error = std::string("no display to show a window on (SDL found only its \"") +
+                SDL_GetCurrentVideoDriver() + "\" video driver)";
+        return nullptr;
+    }
+    f->renderer_ = platform::SceneRenderer::create(error);
+    if (!f->renderer_) return nullptr;
+    f->audio_ = std::make_unique<platform::SdlAudioOutput>(engine.audio(), engine.log());
+    f->clock_ = std::move(clock);
+    return f;
+}
+
+platform::WindowSize DesktopFrontend::windowSize() const {
+    platform::WindowSize s;
+    SDL_GetWindowSize(graphics_->window(), &s.width, &s.height);
+    s.pixelWidth = graphics_->drawableWidth();
+    s.pixelHeight = graphics_->drawableHeight();
+    return s;
+}
+
+bool DesktopFrontend::beginFrame(platform::Engine& engine, float& deltaTime) {
+    platform::Input& in = engine.input();
+    input_.beginFrame(in);
+    bool quit = false;
+    platform::WindowSize size = windowSize();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) quit = true;
+        input_.handleEvent(event, size, in);
+        if (event.type == SDL_WINDOWEVENT) size = windowSize();
+    }
+    input_.endFrame(in);
+    // The drawable size is what the frame is drawn at; a minimised window may report nothing.
+    in.screenWidth = std::max(size.pixelWidth, 1);
+    in.screenHeight = std::max(size.pixelHeight, 1);
+    if (quit) return false;
+    pauseOnEscape(engine);
+
+    double now = clock_();
+    if (lastFrame_ && now - *lastFrame_ < kMinFrameSeconds) {
+        // Without vertical sync (a virtual display, a driver setting) frames would spin a core for nothing.
+        double rest = std::clamp(kMinFrameSeconds - (now - *lastFrame_), 0.0, kMinFrameSeconds);
+        SDL_Delay(static_cast<Uint32>(rest * 1000.0));
+        now = clock_();
+    }
+    // The first frame has no frame before it to measure from.
+    deltaTime = lastFrame_ ? frameSeconds(now - *lastFrame_) : 0.0f;
+    lastFrame_ = now;
+    return true;
+}
+
+void DesktopFrontend::endFrame(platform::Engine& engine) {
+    const platform::Input& in = engine.input();
+    renderer_->render(engine, in.screenWidth, in.screenHeight);
+    audio_->pump();
+    graphics_->present();
+}
+
+int runDesktop(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string error;
+    std::optional<DesktopOptions> options = parseDesktopOptions(args, error);
+    if (!options) {
+        err << "tarmac: " << error << "\n" << kUsage;
+        return 2;
+    }
+    if (options->help) {
+        out << kUsage << "With no options the game opens a window and plays from the start.\n";
+        return 0;
+    }
+
+    platform::EngineSettings settings;
+    settings.prefsPath = options->prefs ? *options->prefs : platform::PreferenceStore::defaultPath();
+    settings.screenWidth = options->windowWidth;
+    settings.screenHeight = options->windowHeight;
+    platform::Engine* running = nullptr;
+    settings.logSink = [&](platform::Log::Level level, const std::string& line) {
+        out << logLine(running ? running->time() : platform::Time{}, level, line) << std::endl;
+    };
+    platform::Engine engine(settings);
+    running = &engine;
+
+    platform::GraphicsSettings graphics;
+    graphics.width = options->windowWidth;
+    graphics.height = options->windowHeight;
+    graphics.fullscreen = options->fullscreen;
+    std::unique_ptr<DesktopFrontend> frontend = DesktopFrontend::open(engine, graphics, error);
+    if (!frontend) {
+        err << "tarmac: no window can open: " << error << "\n"
+            << "To play anyway, run it under a virtual display (xvfb-run -a tarmac), or watch the game's "
+               "event lines with tarmac --headless.\n";
+        return 1;
+    }
+    RegisterScenes(engine.scenes());
+    engine.start(SceneNames::Startup);
+    platform::runGame(engine, *frontend);
+    out.flush();
+    return 0;
+}

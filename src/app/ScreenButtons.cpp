@@ -1,0 +1,18 @@
+#include "app/ScreenButtons.h"
+
+#include "platform/Engine.h"
+#include "platform/ScreenTexture.h"
+
+platform::ScreenTexture* findScreenButton(platform::Engine& engine, const std::string& name) {
+    const platform::Input& in = engine.input();
+    platform::ScreenTexture* best = nullptr;
+    for (auto* t : engine.scene().componentsOfType<platform::ScreenTexture>()) {
+        if (t->object().name() != name || !t->enabled() || t->color.a <= 0.0f) continue;
+        platform::Rect r = t->screenRect(in.screenWidth, in.screenHeight);
+        bool onScreen = r.width > 0 && r.height > 0 && r.x < in.screenWidth && r.y < in.screenHeight &&
+                        r.x + r.width > 0 && r.y + r.height > 0;
+        if (!onScreen) continue;
+        if (!best || t->layerOrder() > best->layerOrder()) best = t;
+    }
+    return best;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+class Engine;
+class ScreenTexture;
+} // namespace platform
+
+// The frontmost enabled, visible screen texture on screen whose object has that name, or null.
+platform::ScreenTexture* findScreenButton(platform::Engine& engine, const std::string& name);

@@ -1,0 +1,722 @@
+#include "platform/render/SceneRenderer.h"
+
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/Light.h"
+#include "platform/Renderer.h"
+#include "platform/Resources.h"
+#include "platform/ScreenText.h"
+#include "platform/ScreenTexture.h"
+#include "platform/Text3D.h"
+#include "platform/render/GpuCaches.h"
+#include "platform/render/ShaderProgram.h"
+#include "platform/render/Shaders.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <map>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+using render::GpuMesh;
+using render::GpuTexture;
+using render::ShaderProgram;
+
+constexpr int kDefaultFontSize = 16;
+constexpr const char* kDefaultFont = "DejaVuSans";
+constexpr std::size_t kTextCacheCapacity = 512;
+// One font pixel of 3D text, in world units per unit of characterSize.
+constexpr float kText3DUnitsPerPixel = 1.0f / 40.0f;
+
+struct MeshUniforms {
+    GLint model, normalMatrix, viewProjection, uvTransform, texture, color, lit, alphaCutoff, cameraPosition,
+        lightDirection, lightColor, ambient, fogColor, fogRange;
+};
+
+struct QuadUniforms {
+    GLint matrix, corners, uvRect, texture, tint, panel, panelShape, outline;
+};
+
+// The sun in force for a frame.
+struct Sun {
+    Vec3 direction{0.35f, -0.8f, 0.45f};
+    Vec3 color{1.0f, 0.97f, 0.9f};
+    Vec3 ambient{0.38f, 0.42f, 0.5f};
+};
+
+// A camera's matrices and the directions that billboards and sorting need.
+struct View {
+    Mat4 viewProjection{1.0f};
+    Mat4 view{1.0f};
+    Vec3 position{0.0f};
+    Vec3 right{1, 0, 0};
+    Vec3 up{0, 1, 0};
+    Color background{0, 0, 0, 1};
+    float farClip = 1000.0f;
+    std::array<Vec4, 6> planes{};
+};
+
+// One mesh to draw this frame, resolved once for every camera.
+struct MeshItem {
+    const Renderer* renderer;
+    const GpuMesh* gpu;
+    GLuint texture;
+    Mat4 model;
+    glm::mat3 normalMatrix;
+    bool mirrored; // negative scale turns the winding inside out
+    Vec3 centre;   // world bounding sphere
+    float radius;
+    float viewDepth = 0.0f;
+};
+
+// A screen element in layer order.
+struct ScreenItem {
+    float order;
+    const ScreenTexture* texture = nullptr;
+    const ScreenText* text = nullptr;
+};
+
+std::array<Vec4, 6> frustumPlanes(const Mat4& m) {
+    const Vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
+    const Vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]);
+    const Vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]);
+    const Vec4 r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    std::array<Vec4, 6> planes = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    for (Vec4& p : planes) {
+        const float len = glm::length(Vec3(p));
+        if (len > 0.0f) p /= len;
+    }
+    return planes;
+}
+
+bool sphereVisible(const std::array<Vec4, 6>& planes, Vec3 centre, float radius) {
+    for (const Vec4& p : planes)
+        if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
+    return true;
+}
+
+View makeView(const Camera& camera, float aspect) {
+    View v;
+    v.view = camera.viewMatrix();
+    v.viewProjection = camera.projectionMatrix(aspect) * v.view;
+    const Transform& t = camera.transform();
+    v.position = t.position();
+    v.right = t.right();
+    v.up = t.up();
+    v.background = camera.backgroundColor;
+    v.farClip = std::isfinite(camera.farClip) ? std::max(camera.farClip, 1e-3f) : 1000.0f;
+    v.planes = frustumPlanes(v.viewProjection);
+    return v;
+}
+
+Vec3 rgb(Color c) {
+    return Vec3(c.r, c.g, c.b);
+}
+
+// The bounding sphere of a mesh's vertices, from its bounds (recomputed so hand-built meshes cull right).
+void meshSphere(const Mesh& mesh, Vec3& centre, float& radius) {
+    if (mesh.vertices.empty()) {
+        centre = Vec3(0.0f);
+        radius = 0.0f;
+        return;
+    }
+    Vec3 lo = mesh.vertices.front().position, hi = lo;
+    for (const Vertex& v : mesh.vertices) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+    }
+    centre = (lo + hi) * 0.5f;
+    radius = glm::length(hi - lo) * 0.5f;
+}
+
+// Where a block of that size goes for an anchor at a point: the block's bottom-left, y up.
+Vec2 anchoredBottomLeft(TextAnchor anchor, Vec2 at, Vec2 size) {
+    const int a = static_cast<int>(anchor);
+    const float column = static_cast<float>(a % 3) * 0.5f; // 0 left, 0.5 centre, 1 right
+    const float row = static_cast<float>(a / 3) * 0.5f;    // 0 upper, 0.5 middle, 1 lower
+    return Vec2(at.x - size.x * column, at.y - size.y * (1.0f - row));
+}
+
+} // namespace
+
+struct SceneRenderer::Impl {
+    ShaderProgram meshProgram;
+    ShaderProgram quadProgram;
+    MeshUniforms mu{};
+    QuadUniforms qu{};
+    GLuint quadVao = 0;
+    GLuint worldSampler = 0;  // repeat, mipmapped: mesh textures
+    GLuint flatSampler = 0;   // clamped, no mipmaps: pixels on screen
+    GLuint shrinkSampler = 0; // clamped, mipmapped: 3D text seen from afar
+    render::MeshCache meshes;
+    render::TextureCache textures;
+    render::TextCache texts{kTextCacheCapacity};
+    // Mesh textures by name, remembered (misses too) until the scene changes.
+    std::map<std::string, ImageRef> named;
+    std::string namedScene;
+    long namedFrame = -1;
+    int maxSamples = 0;
+
+    // The offscreen target: a multisampled surface resolved into a plain one that capture reads.
+    struct Target {
+        GLuint drawFramebuffer = 0, colorSamples = 0, depth = 0;
+        GLuint resolveFramebuffer = 0, color = 0;
+        int width = 0, height = 0;
+    } target;
+    GLuint readFramebuffer = 0;
+    int readWidth = 0, readHeight = 0;
+    RenderStats stats;
+
+    ~Impl() {
+        releaseTarget();
+        if (quadVao) glDeleteVertexArrays(1, &quadVao);
+        for (GLuint s : {worldSampler, flatSampler, shrinkSampler})
+            if (s) glDeleteSamplers(1, &s);
+    }
+
+    bool init(std::string& error) {
+        meshProgram = ShaderProgram::build(render::shaders::kMeshVertex, render::shaders::kMeshFragment,
+                                           render::buildDialect(), error);
+        if (!meshProgram.id()) return false;
+        quadProgram = ShaderProgram::build(render::shaders::kQuadVertex, render::shaders::kQuadFragment,
+                                           render::buildDialect(), error);
+        if (!quadProgram.id()) return false;
+        const ShaderProgram& m = meshProgram;
+        mu = MeshUniforms{m.uniform("uModel"),
+                          m.uniform("uNormalMatrix"),
+                          m.uniform("uViewProjection"),
+                          m.uniform("uUvTransform"),
+                          m.uniform("uTexture"),
+                          m.uniform("uColor"),
+                          m.uniform("uLit"),
+                          m.uniform("uAlphaCutoff"),
+                          m.uniform("uCameraPosition"),
+                          m.uniform("uLightDirection"),
+                          m.uniform("uLightColor"),
+                          m.uniform("uAmbient"),
+                          m.uniform("uFogColor"),
+                          m.uniform("uFogRange")};
+        const ShaderProgram& q = quadProgram;
+        qu = QuadUniforms{q.uniform("uMatrix"),     q.uniform("uCorners"), q.uniform("uUvRect"),
+                          q.uniform("uTexture"),    q.uniform("uTint"),    q.uniform("uPanel"),
+                          q.uniform("uPanelShape"), q.uniform("uOutline")};
+        glGenVertexArrays(1, &quadVao);
+        worldSampler = makeSampler(GL_REPEAT, GL_LINEAR_MIPMAP_LINEAR);
+        flatSampler = makeSampler(GL_CLAMP_TO_EDGE, GL_LINEAR);
+        shrinkSampler = makeSampler(GL_CLAMP_TO_EDGE, GL_LINEAR_MIPMAP_LINEAR);
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        if (glGetError() != GL_NO_ERROR) {
+            error = "the OpenGL context refused the renderer's set-up";
+            return false;
+        }
+        return true;
+    }
+
+    static GLuint makeSampler(GLint wrap, GLint minFilter) {
+        GLuint s = 0;
+        glGenSamplers(1, &s);
+        glSamplerParameteri(s, GL_TEXTURE_WRAP_S, wrap);
+        glSamplerParameteri(s, GL_TEXTURE_WRAP_T, wrap);
+        glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, minFilter);
+        glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        return s;
+    }
+
+    // ---- offscreen target
+
+    void releaseTarget() {
+        for (GLuint fb : {target.drawFramebuffer, target.resolveFramebuffer})
+            if (fb) glDeleteFramebuffers(1, &fb);
+        for (GLuint rb : {target.colorSamples, target.depth, target.color})
+            if (rb) glDeleteRenderbuffers(1, &rb);
+        // The multisampled framebuffer may be the resolve one; both ids are gone now.
+        target = Target{};
+    }
+
+    static GLuint renderbuffer(int samples, GLenum format, int width, int height) {
+        GLuint rb = 0;
+        glGenRenderbuffers(1, &rb);
+        glBindRenderbuffer(GL_RENDERBUFFER, rb);
+        if (samples > 0)
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
+        else
+            glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+        return rb;
+    }
+
+    bool buildTarget(int width, int height, int samples) {
+        Target& t = target;
+        t.width = width;
+        t.height = height;
+        glGenFramebuffers(1, &t.resolveFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.resolveFramebuffer);
+        t.color = renderbuffer(0, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+        if (samples > 0) {
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+            glGenFramebuffers(1, &t.drawFramebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, t.drawFramebuffer);
+            t.colorSamples = renderbuffer(samples, GL_RGBA8, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.colorSamples);
+        }
+        t.depth = renderbuffer(samples, GL_DEPTH_COMPONENT24, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+
+    bool ensureTarget(int width, int height) {
+        if (target.resolveFramebuffer && target.width == width && target.height == height) return true;
+        releaseTarget();
+        GLint maxSize = 0;
+        glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+        if (width > maxSize || height > maxSize) return false;
+        if (buildTarget(width, height, std::min(4, maxSamples))) return true;
+        releaseTarget();
+        if (buildTarget(width, height, 0)) return true;
+        releaseTarget();
+        return false;
+    }
+
+    GLuint drawTarget() const {
+        return target.drawFramebuffer ? target.drawFramebuffer : target.resolveFramebuffer;
+    }
+
+    // ---- frame
+
+    const GpuTexture& namedTexture(Engine& engine, const std::string& name) {
+        if (name.empty()) return textures.white();
+        if (engine.scene().name() != namedScene) {
+            named.clear();
+            namedScene = engine.scene().name();
+        }
+        auto it = named.find(name);
+        if (it == named.end()) it = named.emplace(name, Resources::shared().image(name).image).first;
+        return textures.get(it->second);
+    }
+
+    void drawFrame(Engine& engine, int width, int height, GLuint framebuffer) {
+        const auto started = std::chrono::steady_clock::now();
+        stats = RenderStats{};
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glViewport(0, 0, width, height);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+        Scene& scene = engine.scene();
+        std::vector<const Camera*> cameras;
+        for (const Camera* c : scene.componentsOfType<Camera>())
+            if (c->enabled()) cameras.push_back(c);
+        std::stable_sort(cameras.begin(), cameras.end(),
+                         [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+        if (cameras.empty()) {
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+
+        std::vector<MeshItem> items = gatherMeshes(engine);
+        const Sun sun = findSun(scene);
+        const float aspect = static_cast<float>(width) / static_cast<float>(height);
+        bool first = true;
+        for (const Camera* camera : cameras) {
+            const View view = makeView(*camera, aspect);
+            const Color bg = view.background;
+            glClearColor(bg.r, bg.g, bg.b, bg.a);
+            glClear(first ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) : GL_DEPTH_BUFFER_BIT);
+            first = false;
+            drawWorld(items, view, sun);
+            drawText3D(scene, view);
+        }
+
+        drawScreen(scene, width, height);
+        drawGui(engine.gui(), width, height);
+
+        glBindVertexArray(0);
+        glUseProgram(0);
+        meshes.sweep();
+        textures.sweep();
+        stats.meshesCached = meshes.size();
+        stats.texturesCached = textures.size();
+        stats.textsCached = texts.size();
+        stats.submitMilliseconds =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    }
+
+    static Sun findSun(const Scene& scene) {
+        Sun sun;
+        for (const Light* light : scene.componentsOfType<Light>()) {
+            if (!light->enabled()) continue;
+            const Vec3 forward = light->transform().forward();
+            if (glm::length(forward) > 0.0f) sun.direction = forward;
+            sun.color = rgb(light->color) * light->intensity;
+            sun.ambient = rgb(light->ambient);
+            break;
+        }
+        sun.direction = glm::normalize(sun.direction);
+        return sun;
+    }
+
+    std::vector<MeshItem> gatherMeshes(Engine& engine) {
+        std::vector<MeshItem> items;
+        for (const Renderer* r : engine.scene().componentsOfType<Renderer>()) {
+            if (!r->enabled() || !r->visible || !r->mesh) continue;
+            const GpuMesh* gpu = meshes.get(r->mesh);
+            if (!gpu) continue;
+            const Mat4 model = r->transform().localToWorld();
+            const glm::mat3 linear(model);
+            const float det = glm::determinant(linear);
+            // A flattened object has no area to show (and no normal matrix).
+            if (!std::isfinite(det) || std::abs(det) < 1e-12f) continue;
+            MeshItem item{r,
+                          gpu,
+                          namedTexture(engine, r->texture).id,
+                          model,
+                          glm::transpose(glm::inverse(linear)),
+                          det < 0.0f,
+                          Vec3(0.0f),
+                          0.0f};
+            Vec3 centre;
+            float radius = 0.0f;
+            meshSphere(*r->mesh, centre, radius);
+            const float stretch =
+                std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
+            item.centre = Vec3(model * Vec4(centre, 1.0f));
+            item.radius = radius * stretch;
+            items.push_back(item);
+        }
+        return items;
+    }
+
+    void drawWorld(std::vector<MeshItem>& items, const View& view, const Sun& sun) {
+        std::vector<MeshItem*> opaque, blended;
+        for (MeshItem& item : items) {
+            const float alpha = item.renderer->color.a;
+            if (alpha <= 0.0f || !sphereVisible(view.planes, item.centre, item.radius)) continue;
+            item.viewDepth = -(view.view * Vec4(item.centre, 1.0f)).z;
+            (alpha < 1.0f ? blended : opaque).push_back(&item);
+        }
+        if (opaque.empty() && blended.empty()) return;
+        // Near to far lets the depth test skip hidden pixels; blended ones must go far to near.
+        std::stable_sort(opaque.begin(), opaque.end(),
+                         [](const MeshItem* a, const MeshItem* b) { return a->viewDepth < b->viewDepth; });
+        std::stable_sort(blended.begin(), blended.end(),
+                         [](const MeshItem* a, const MeshItem* b) { return a->viewDepth > b->viewDepth; });
+
+        glUseProgram(meshProgram.id());
+        glUniformMatrix4fv(mu.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+        glUniform3fv(mu.cameraPosition, 1, glm::value_ptr(view.position));
+        glUniform3fv(mu.lightDirection, 1, glm::value_ptr(sun.direction));
+        glUniform3fv(mu.lightColor, 1, glm::value_ptr(sun.color));
+        glUniform3fv(mu.ambient, 1, glm::value_ptr(sun.ambient));
+        glUniform3f(mu.fogColor, view.background.r, view.background.g, view.background.b);
+        // The world thins into the sky over the far two thirds of the view.
+        glUniform2f(mu.fogRange, view.farClip * 0.3f, view.farClip);
+        glUniform1i(mu.texture, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindSampler(0, worldSampler);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+        glDepthMask(GL_TRUE);
+        glUniform1f(mu.alphaCutoff, 0.5f);
+        for (const MeshItem* item : opaque)
+            drawMesh(*item);
+        glDepthMask(GL_FALSE);
+        glUniform1f(mu.alphaCutoff, 0.0f);
+        for (const MeshItem* item : blended)
+            drawMesh(*item);
+        glDepthMask(GL_TRUE);
+        glFrontFace(GL_CW);
+    }
+
+    void drawMesh(const MeshItem& item) {
+        const Renderer& r = *item.renderer;
+        glUniformMatrix4fv(mu.model, 1, GL_FALSE, glm::value_ptr(item.model));
+        glUniformMatrix3fv(mu.normalMatrix, 1, GL_FALSE, glm::value_ptr(item.normalMatrix));
+        glUniform4f(mu.uvTransform, r.textureOffset.x, r.textureOffset.y, r.textureScale.x, r.textureScale.y);
+        glUniform4fv(mu.color, 1, glm::value_ptr(r.color));
+        glUniform1f(mu.lit, r.unlit ? 0.0f : 1.0f);
+        glBindTexture(GL_TEXTURE_2D, item.texture);
+        // Meshes wind clockwise seen from outside once the view flips z; a mirrored object flips it back.
+        glFrontFace(item.mirrored ? GL_CCW : GL_CW);
+        glBindVertexArray(item.gpu->vao);
+        glDrawElements(GL_TRIANGLES, item.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+        stats.triangles += item.gpu->indexCount / 3;
+    }
+
+    // ---- quads
+
+    void beginQuads(const Mat4& matrix) {
+        glUseProgram(quadProgram.id());
+        glBindVertexArray(quadVao);
+        glUniformMatrix4fv(qu.matrix, 1, GL_FALSE, glm::value_ptr(matrix));
+        glUniform1i(qu.texture, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+
+    // Corners in the order bottom-left, bottom-right, top-left, top-right.
+    void drawQuad(const std::array<Vec3, 4>& corners, GLuint texture, GLuint sampler, Color tint,
+                  Vec4 uvRect = Vec4(0, 1, 1, 0)) {
+        glUniform3fv(qu.corners, 4, glm::value_ptr(corners[0]));
+        glUniform4fv(qu.uvRect, 1, glm::value_ptr(uvRect));
+        glUniform4fv(qu.tint, 1, glm::value_ptr(tint));
+        glUniform1f(qu.panel, 0.0f);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glBindSampler(0, sampler);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        ++stats.drawCalls;
+        stats.triangles += 2;
+    }
+
+    void drawPanel(const std::array<Vec3, 4>& corners, Vec2 size, float radius, float outlineWidth,
+                   Color fill, Color outline) {
+        glUniform3fv(qu.corners, 4, glm::value_ptr(corners[0]));
+        glUniform4f(qu.uvRect, 0, 0, 1, 1);
+        glUniform4fv(qu.tint, 1, glm::value_ptr(fill));
+        glUniform4fv(qu.outline, 1, glm::value_ptr(outline));
+        glUniform4f(qu.panelShape, size.x, size.y, radius, outlineWidth);
+        glUniform1f(qu.panel, 1.0f);
+        glBindTexture(GL_TEXTURE_2D, textures.white().id);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        ++stats.drawCalls;
+        stats.triangles += 2;
+    }
+
+    static std::array<Vec3, 4> screenCorners(float x, float y, float w, float h) {
+        return {Vec3(x, y, 0), Vec3(x + w, y, 0), Vec3(x, y + h, 0), Vec3(x + w, y + h, 0)};
+    }
+
+    void drawText3D(const Scene& scene, const View& view) {
+        std::vector<const Text3D*> labels;
+        for (const Text3D* t : scene.componentsOfType<Text3D>())
+            if (t->enabled() && !t->text.empty() && t->color.a > 0.0f) labels.push_back(t);
+        if (labels.empty()) return;
+        auto depthOf = [&](const Text3D* t) {
+            return -(view.view * Vec4(t->transform().position(), 1.0f)).z;
+        };
+        std::stable_sort(labels.begin(), labels.end(),
+                         [&](const Text3D* a, const Text3D* b) { return depthOf(a) > depthOf(b); });
+        beginQuads(view.viewProjection);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        for (const Text3D* t : labels) {
+            const int size = t->fontSize > 0 ? t->fontSize : kDefaultFontSize;
+            // Rasterised finer than its nominal size so it stays sharp when the camera comes close.
+            const int raster = std::clamp(size * 4, 32, 128);
+            const GpuTexture* tex = texts.get(kDefaultFont, raster, t->text);
+            if (!tex) continue;
+            const Vec3 scale = t->transform().lossyScale();
+            const float unit = t->characterSize * kText3DUnitsPerPixel * static_cast<float>(size) /
+                               static_cast<float>(raster);
+            const Vec3 right = view.right * (static_cast<float>(tex->width) * unit * scale.x * 0.5f);
+            const Vec3 up = view.up * (static_cast<float>(tex->height) * unit * scale.y * 0.5f);
+            const Vec3 p = t->transform().position();
+            drawQuad({p - right - up, p + right - up, p - right + up, p + right + up}, tex->id, shrinkSampler,
+                     t->color);
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_DEPTH_TEST);
+    }
+
+    void drawScreen(const Scene& scene, int width, int height) {
+        std::vector<ScreenItem> order;
+        for (const Object* o : scene.objects()) {
+            if (o->destroyed() || !o->activeInHierarchy()) continue;
+            for (const auto& c : o->components()) {
+                if (!c->enabled()) continue;
+                if (const auto* t = dynamic_cast<const ScreenTexture*>(c.get()); t && t->texture)
+                    order.push_back({t->layerOrder(), t, nullptr});
+                else if (const auto* s = dynamic_cast<const ScreenText*>(c.get()); s && !s->text.empty())
+                    order.push_back({s->layerOrder(), nullptr, s});
+            }
+        }
+        if (order.empty()) return;
+        std::stable_sort(order.begin(), order.end(),
+                         [](const ScreenItem& a, const ScreenItem& b) { return a.order < b.order; });
+        glDisable(GL_DEPTH_TEST);
+        beginQuads(
+            glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f));
+        for (const ScreenItem& item : order) {
+            if (item.texture) {
+                const ScreenTexture& t = *item.texture;
+                if (t.color.a <= 0.0f) continue;
+                const Rect r = t.screenRect(width, height);
+                if (r.width == 0.0f || r.height == 0.0f) continue;
+                // 0.5 is the picture as it is: the tint doubles the colour.
+                drawQuad(screenCorners(r.x, r.y, r.width, r.height), textures.get(t.texture).id, flatSampler,
+                         t.color * 2.0f);
+            } else {
+                const ScreenText& s = *item.text;
+                if (s.color.a <= 0.0f) continue;
+                const int size = s.fontSize > 0 ? s.fontSize : kDefaultFontSize;
+                const GpuTexture* tex = texts.get(s.font, size, s.text);
+                if (!tex) continue;
+                const Vec3 p = s.object().transform().position();
+                const Vec2 at =
+                    Vec2(p.x * static_cast<float>(width), p.y * static_cast<float>(height)) + s.pixelOffset;
+                const Vec2 texSize(static_cast<float>(tex->width), static_cast<float>(tex->height));
+                // Whole pixels keep the glyphs crisp.
+                const Vec2 corner = glm::round(anchoredBottomLeft(s.anchor, at, texSize));
+                drawQuad(screenCorners(corner.x, corner.y, texSize.x, texSize.y), tex->id, flatSampler,
+                         s.color);
+            }
+        }
+    }
+
+    void drawGui(const Gui& gui, int width, int height) {
+        const auto& commands = gui.commands();
+        if (commands.empty()) return;
+        glDisable(GL_DEPTH_TEST);
+        beginQuads(
+            glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f));
+        const float h = static_cast<float>(height);
+        // GUI pixels run down from the top: corners go through the command's matrix, then flip.
+        auto corners = [&](const glm::mat3& m, Rect r) {
+            auto at = [&](float x, float y) {
+                const Vec2 p = guiTransform(m, Vec2(x, y));
+                return Vec3(p.x, h - p.y, 0.0f);
+            };
+            return std::array<Vec3, 4>{at(r.x, r.y + r.height), at(r.x + r.width, r.y + r.height),
+                                       at(r.x, r.y), at(r.x + r.width, r.y)};
+        };
+        auto label = [&](const glm::mat3& m, Rect r, const std::string& text, int fontSize, TextAnchor anchor,
+                         Color tint) {
+            const GpuTexture* tex = texts.get(kDefaultFont, fontSize > 0 ? fontSize : kDefaultFontSize, text);
+            if (!tex) return;
+            const Vec2 size(static_cast<float>(tex->width), static_cast<float>(tex->height));
+            const int a = static_cast<int>(anchor);
+            const float x = r.x + (r.width - size.x) * static_cast<float>(a % 3) * 0.5f;
+            const float y = r.y + (r.height - size.y) * static_cast<float>(a / 3) * 0.5f;
+            drawQuad(corners(m, Rect{std::round(x), std::round(y), size.x, size.y}), tex->id, flatSampler,
+                     tint);
+        };
+        for (const GuiCommand& c : commands) {
+            switch (c.kind) {
+            case GuiCommand::Kind::Texture:
+                if (c.image && c.tint.a > 0.0f)
+                    drawQuad(corners(c.matrix, c.rect), textures.get(c.image).id, flatSampler, c.tint);
+                break;
+            case GuiCommand::Kind::Label:
+                label(c.matrix, c.rect, c.text, c.style.fontSize, c.style.alignment,
+                      c.style.textColor * c.tint);
+                break;
+            case GuiCommand::Kind::Window: {
+                const Color fill = Color(0.07f, 0.09f, 0.13f, 0.78f) * c.tint;
+                const Color edge = Color(1.0f, 1.0f, 1.0f, 0.35f) * c.tint;
+                drawPanel(corners(c.matrix, c.rect), Vec2(c.rect.width, c.rect.height), 12.0f, 1.5f, fill,
+                          edge);
+                Rect title{c.rect.x, c.rect.y + 6.0f, c.rect.width,
+                           static_cast<float>(kDefaultFontSize) * 1.4f};
+                label(c.matrix, title, c.text, kDefaultFontSize, TextAnchor::UpperCenter, c.tint);
+                break;
+            }
+            }
+        }
+    }
+};
+
+SceneRenderer::SceneRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+SceneRenderer::~SceneRenderer() = default;
+
+std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
+    auto impl = std::make_unique<Impl>();
+    if (!impl->init(error)) return nullptr;
+    return std::unique_ptr<SceneRenderer>(new SceneRenderer(std::move(impl)));
+}
+
+void SceneRenderer::render(Engine& engine, int width, int height) {
+    impl_->stats = RenderStats{};
+    impl_->readFramebuffer = 0;
+    impl_->readWidth = std::max(width, 0);
+    impl_->readHeight = std::max(height, 0);
+    if (width <= 0 || height <= 0) return;
+    impl_->drawFrame(engine, width, height, 0);
+}
+
+void SceneRenderer::renderOffscreen(Engine& engine, int width, int height) {
+    Impl& d = *impl_;
+    d.stats = RenderStats{};
+    d.readWidth = d.readHeight = 0;
+    if (width <= 0 || height <= 0 || !d.ensureTarget(width, height)) return;
+    d.drawFrame(engine, width, height, d.drawTarget());
+    if (d.target.drawFramebuffer) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.target.drawFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.target.resolveFramebuffer);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    d.readFramebuffer = d.target.resolveFramebuffer;
+    d.readWidth = width;
+    d.readHeight = height;
+}
+
+Image SceneRenderer::capture(int width, int height) const {
+    const Impl& d = *impl_;
+    Image out;
+    out.name = "capture";
+    // Only what the last render covered can be read.
+    out.width = std::clamp(width, 0, d.readWidth);
+    out.height = std::clamp(height, 0, d.readHeight);
+    if (out.width == 0 || out.height == 0) {
+        out.width = out.height = 0;
+        return out;
+    }
+    const auto rowBytes = static_cast<std::size_t>(out.width) * 4;
+    std::vector<std::uint8_t> bottomUp(rowBytes * static_cast<std::size_t>(out.height));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.readFramebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    out.rgba.resize(bottomUp.size());
+    for (int y = 0; y < out.height; ++y)
+        std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(y)),
+                    rowBytes,
+                    out.rgba.begin() +
+                        static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(out.height - 1 - y)));
+    // The screen shows no transparency: a frame is opaque whatever alpha the blending left.
+    for (std::size_t i = 3; i < out.rgba.size(); i += 4)
+        out.rgba[i] = 255;
+    return out;
+}
+
+const RenderStats& SceneRenderer::stats() const {
+    return impl_->stats;
+}
+
+void SceneRenderer::finish() const {
+    glFinish();
+}
+
+int SceneRenderer::takeGlErrors() const {
+    int count = 0;
+    // Bounded: a lost context may report errors for ever.
+    while (glGetError() != GL_NO_ERROR && count < 1000)
+        ++count;
+    return count;
+}
+
+std::string SceneRenderer::deviceName() const {
+    auto text = [](GLenum what) {
+        const GLubyte* s = glGetString(what);
+        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("unknown");
+    };
+    return text(GL_RENDERER) + ", OpenGL " + text(GL_VERSION);
+}
+
+} // namespace platform

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <string_view>
+
+// The renderer's shader bodies; shaderPrefix() puts the version line (and ES precisions) in front, so each
+// body must be valid both as GLSL 3.30 core and as GLSL ES 3.00.
+namespace platform::render::shaders {
+
+// Lit meshes: vertex colour × material colour × texture, a sun, a sky/ground ambient, a little specular and
+// rim light, and distance fog toward the camera's background.
+inline constexpr std::string_view kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform vec4 uUvTransform;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    // Texture v runs up the picture; pictures are stored top row first.
+    vUv = aUv * uUvTransform.zw + uUvTransform.xy;
+    vUv.y = 1.0 - vUv.y;
+    vColor = aColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr std::string_view kMeshFragment = R"(
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform float uLit;
+uniform float uAlphaCutoff;
+uniform vec3 uCameraPosition;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 texel = texture(uTexture, vUv);
+    vec3 albedo = (texel.a > 0.0 ? texel.rgb / texel.a : vec3(0.0)) * vColor.rgb * uColor.rgb;
+    float alpha = texel.a * vColor.a * uColor.a;
+    if (alpha < uAlphaCutoff) discard;
+    vec3 rgb = albedo;
+    if (uLit > 0.5) {
+        vec3 n = vNormal;
+        float len = length(n);
+        n = len > 0.0 ? n / len : vec3(0.0, 1.0, 0.0);
+        if (!gl_FrontFacing) n = -n;
+        vec3 toLight = -uLightDirection;
+        vec3 toEye = normalize(uCameraPosition - vWorld);
+        float lambert = max(dot(n, toLight), 0.0);
+        // Sky from above, a darker bounce from the ground: shaded sides keep their shape.
+        vec3 ambient = uAmbient * mix(0.6, 1.1, 0.5 + 0.5 * n.y);
+        vec3 halfway = normalize(toLight + toEye);
+        float specular = lambert > 0.0 ? pow(max(dot(n, halfway), 0.0), 40.0) * 0.22 : 0.0;
+        float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.12;
+        rgb = albedo * (ambient + uLightColor * lambert) + uLightColor * specular + uAmbient * rim;
+    }
+    float fog = smoothstep(uFogRange.x, uFogRange.y, distance(uCameraPosition, vWorld));
+    rgb = mix(rgb, uFogColor, fog);
+    float outAlpha = uAlphaCutoff > 0.0 ? 1.0 : alpha;
+    fragColor = vec4(rgb * outAlpha, outAlpha);
+}
+)";
+
+// Quads: four corners from uniforms (no vertex buffer), for screen pictures, text, GUI and 3D text. A picture
+// is tinted per channel and clamped; a panel is a rounded rectangle with an outline, smoothed at its edge.
+inline constexpr std::string_view kQuadVertex = R"(
+uniform mat4 uMatrix;
+uniform vec3 uCorners[4];
+uniform vec4 uUvRect;
+out vec2 vUv;
+out vec2 vLocal;
+void main() {
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    vUv = mix(uUvRect.xy, uUvRect.zw, corner);
+    vLocal = corner;
+    gl_Position = uMatrix * vec4(uCorners[gl_VertexID], 1.0);
+}
+)";
+
+inline constexpr std::string_view kQuadFragment = R"(
+uniform sampler2D uTexture;
+uniform vec4 uTint;
+uniform float uPanel;
+uniform vec4 uPanelShape;
+uniform vec4 uOutline;
+in vec2 vUv;
+in vec2 vLocal;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    if (uPanel > 0.5) {
+        vec2 size = uPanelShape.xy;
+        float radius = min(uPanelShape.z, 0.5 * min(size.x, size.y));
+        vec2 q = abs(vLocal * size - 0.5 * size) - (0.5 * size - vec2(radius));
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+        float coverage = clamp(0.5 - d, 0.0, 1.0);
+        float inside = clamp(0.5 - (d + uPanelShape.w), 0.0, 1.0);
+        vec4 c = mix(uOutline, uTint, inside);
+        float a = c.a * coverage;
+        fragColor = vec4(c.rgb * a, a);
+        return;
+    }
+    vec4 texel = texture(uTexture, vUv);
+    vec3 straight = texel.a > 0.0 ? texel.rgb / texel.a : vec3(0.0);
+    vec3 rgb = min(straight * uTint.rgb, vec3(1.0));
+    float a = min(texel.a * uTint.a, 1.0);
+    fragColor = vec4(rgb * a, a);
+}
+)";
+
+} // namespace platform::render::shaders
