@@ -49,8 +49,12 @@ bool versionAtLeast33(int& major, int& minor) {
 } // namespace
 
 void GraphicsContext::preferOffscreenWithoutDisplay() {
-    const bool hasDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-    if (!hasDisplay && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER"))
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
 }
 
 std::unique_ptr<GraphicsContext> GraphicsContext::open(const GraphicsSettings& settings, std::string& error) {

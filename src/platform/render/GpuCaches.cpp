@@ -139,7 +139,7 @@ TextureCache::~TextureCache() {
     if (white_.id) glDeleteTextures(1, &white_.id);
 }
 
-const GpuTexture& TextureCache::get(const ImageRef& image) {
+const GpuTexture& TextureCache::get(const ImageRef& image, bool mipmaps) {
     if (!image) return white_;
     auto it = entries_.find(image.get());
     if (it != entries_.end() && it->second.owner.expired()) {
@@ -147,19 +147,28 @@ const GpuTexture& TextureCache::get(const ImageRef& image) {
         entries_.erase(it);
         it = entries_.end();
     }
-    if (it != entries_.end()) return it->second.gpu.id ? it->second.gpu : white_;
-
-    Entry entry;
-    entry.owner = image;
-    ImageRef source = image;
-    if (!hasPixels(*source) && !source->name.empty()) source = Resources::shared().image(source->name).image;
-    if (source && hasPixels(*source)) {
-        entry.gpu.id = uploadTexture(*source, true);
-        entry.gpu.width = source->width;
-        entry.gpu.height = source->height;
+    if (it == entries_.end()) {
+        Entry entry;
+        entry.owner = image;
+        ImageRef source = image;
+        if (!hasPixels(*source) && !source->name.empty())
+            source = Resources::shared().image(source->name).image;
+        if (source && hasPixels(*source)) {
+            entry.gpu.id = uploadTexture(*source, false);
+            entry.gpu.width = source->width;
+            entry.gpu.height = source->height;
+        }
+        it = entries_.emplace(image.get(), entry).first;
     }
-    auto [placed, inserted] = entries_.emplace(image.get(), entry);
-    return placed->second.gpu.id ? placed->second.gpu : white_;
+    Entry& entry = it->second;
+    if (!entry.gpu.id) return white_;
+    // Only pictures on meshes shrink with distance; pictures on screen skip the mipmaps (and their cost).
+    if (mipmaps && !entry.mipmapped) {
+        glBindTexture(GL_TEXTURE_2D, entry.gpu.id);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        entry.mipmapped = true;
+    }
+    return entry.gpu;
 }
 
 void TextureCache::sweep() {
@@ -180,10 +189,12 @@ TextCache::~TextCache() {
         if (entry.gpu.id) glDeleteTextures(1, &entry.gpu.id);
 }
 
-const GpuTexture* TextCache::get(const std::string& font, int pixelSize, const std::string& text) {
+const GpuTexture* TextCache::get(const std::string& font, int pixelSize, const std::string& text,
+                                 bool mipmaps) {
     if (text.empty() || pixelSize <= 0) return nullptr;
     std::string key = font;
     key += '\0';
+    key += mipmaps ? 'm' : 'f';
     key += std::to_string(pixelSize);
     key += '\0';
     key += text;
@@ -195,7 +206,7 @@ const GpuTexture* TextCache::get(const std::string& font, int pixelSize, const s
     Entry entry{key, {}};
     if (const FontResult loaded = Resources::shared().font(font); loaded.font) {
         const Image raster = loaded.font->render(text, static_cast<float>(pixelSize));
-        entry.gpu = GpuTexture{uploadTexture(raster, true), raster.width, raster.height};
+        entry.gpu = GpuTexture{uploadTexture(raster, mipmaps), raster.width, raster.height};
     }
     order_.push_front(std::move(entry));
     entries_[key] = order_.begin();

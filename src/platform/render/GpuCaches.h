@@ -64,8 +64,8 @@ public:
     TextureCache& operator=(const TextureCache&) = delete;
     ~TextureCache();
 
-    // The texture of that picture (white for none).
-    const GpuTexture& get(const ImageRef& image);
+    // The texture of that picture (white for none), with mipmaps made the first time they are asked for.
+    const GpuTexture& get(const ImageRef& image, bool mipmaps = false);
     // The 1×1 white texture that stands in for a missing picture.
     const GpuTexture& white() const { return white_; }
     // Frees the textures of every picture that nobody holds any more.
@@ -76,6 +76,7 @@ private:
     struct Entry {
         std::weak_ptr<const Image> owner;
         GpuTexture gpu; // id 0: drawn white
+        bool mipmapped = false;
     };
     std::unordered_map<const Image*, Entry> entries_;
     GpuTexture white_;
@@ -90,8 +91,9 @@ public:
     TextCache& operator=(const TextCache&) = delete;
     ~TextCache();
 
-    // The text's texture, white glyphs whose alpha is their coverage; null for blank text or a missing font.
-    const GpuTexture* get(const std::string& font, int pixelSize, const std::string& text);
+    // The text's texture (white glyphs, alpha their coverage; mipmapped for 3D); null if blank or no font.
+    const GpuTexture* get(const std::string& font, int pixelSize, const std::string& text,
+                          bool mipmaps = false);
     int size() const { return static_cast<int>(entries_.size()); }
 
 private:

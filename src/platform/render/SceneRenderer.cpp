@@ -298,7 +298,7 @@ struct SceneRenderer::Impl {
         }
         auto it = named.find(name);
         if (it == named.end()) it = named.emplace(name, Resources::shared().image(name).image).first;
-        return textures.get(it->second);
+        return textures.get(it->second, true);
     }
 
     void drawFrame(Engine& engine, int width, int height, GLuint framebuffer) {
@@ -518,7 +518,7 @@ struct SceneRenderer::Impl {
             const int size = t->fontSize > 0 ? t->fontSize : kDefaultFontSize;
             // Rasterised finer than its nominal size so it stays sharp when the camera comes close.
             const int raster = std::clamp(size * 4, 32, 128);
-            const GpuTexture* tex = texts.get(kDefaultFont, raster, t->text);
+            const GpuTexture* tex = texts.get(kDefaultFont, raster, t->text, true);
             if (!tex) continue;
             const Vec3 scale = t->transform().lossyScale();
             const float unit = t->characterSize * kText3DUnitsPerPixel * static_cast<float>(size) /

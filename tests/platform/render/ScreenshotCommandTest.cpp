@@ -17,10 +17,11 @@ struct RunResult {
 struct ScreenshotCommand : ::testing::Test {
     TempDir dir;
 
-    RunResult run(const std::string& options, const std::string& script) {
+    RunResult run(const std::string& options, const std::string& script,
+                  const std::string& environment = "") {
         const std::filesystem::path scriptFile = dir.path / "script.txt";
         std::ofstream(scriptFile) << script;
-        const std::string cmd = std::string(TARMAC_BINARY) + " --headless --prefs " +
+        const std::string cmd = environment + " " + std::string(TARMAC_BINARY) + " --headless --prefs " +
                                 (dir.path / "prefs.txt").string() + " " + options + " " +
                                 scriptFile.string() + " >" + (dir.path / "out.txt").string() + " 2>" +
                                 (dir.path / "err.txt").string();
@@ -76,19 +77,22 @@ TEST_F(ScreenshotCommand, LaterShotsShowLaterFrames) {
 TEST_F(ScreenshotCommand, FailuresStopTheScriptWithExitCodeFour) {
     struct Case {
         const char* what;
-        std::string options, script, message;
+        std::string options, script, message, environment;
     };
     const std::string missingFolder = (dir.path / "no" / "such" / "folder" / "shot.png").string();
+    const std::string shot = (dir.path / "x.png").string();
     const Case cases[] = {
         {"a folder that does not exist", "--screen 64x64", "screenshot " + missingFolder + "\ndump\n",
-         "cannot create"},
-        {"a screen of no size", "--screen 0x0", "screenshot " + (dir.path / "x.png").string() + "\ndump\n",
-         "nothing to draw"},
+         "cannot create", ""},
+        {"a screen of no size", "--screen 0x0", "screenshot " + shot + "\ndump\n", "nothing to draw", ""},
+        // A display driver asked for by name with no display behind it: graphics cannot open.
+        {"no display", "--screen 64x64", "screenshot " + shot + "\ndump\n", "cannot open graphics",
+         "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const RunResult r = run(c.options, c.script);
-        if (graphicsMissing(r)) GTEST_SKIP() << r.err;
+        const RunResult r = run(c.options, c.script, c.environment);
+        if (c.environment.empty() && graphicsMissing(r)) GTEST_SKIP() << r.err;
         EXPECT_EQ(r.exitCode, 4);
         EXPECT_NE(r.err.find("script line 1: screenshot: "), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;

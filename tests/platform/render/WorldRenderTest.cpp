@@ -123,6 +123,26 @@ TEST_F(WorldRender, WhatIsBehindTheCameraOrBeyondItsClipPlanesIsNotDrawn) {
     EXPECT_EQ(countUnlike(frame(), kSky), 0);
 }
 
+TEST_F(WorldRender, MeshesReachingIntoTheViewAreDrawnWhereverTheirCentres) {
+    start([](platform::Scene& s) {
+        addCamera(s, Vec3(0, 0, 0), Vec3(0, 0, 1), kSky);
+        // Stretched twenty times: its centre is well right of the view, its left end inside it.
+        auto& bar = addMesh(s, MB::box(Vec3(1)), Vec3(15, 0, 10), Color(1, 1, 1, 1));
+        bar.transform().setLocalScale(Vec3(20, 1, 1));
+        // A child of a scaled parent: the parent's scale counts too.
+        platform::Object& parent = s.createObject("Parent");
+        parent.transform().setLocalScale(Vec3(1, 30, 1));
+        auto& post = addMesh(s, MB::box(Vec3(1)), Vec3(-3, 0, 10), Color(1, 1, 1, 1));
+        post.object().setParent(&parent, false);
+        // Centred 15 up, far above the view; it reaches down to the horizon.
+        post.transform().setLocalPosition(Vec3(-3, 0.5f, 10));
+    });
+    const platform::Image image = frame();
+    EXPECT_GT(countUnlike(image, kSky, 0.02f, Rect{kWidth - 40.0f, kHeight / 2.0f - 5, 40, 10}), 100);
+    EXPECT_GT(countUnlike(image, kSky, 0.02f, Rect{102, kHeight / 2.0f + 10, 12, 20}), 100);
+    EXPECT_EQ(stats().drawCalls, 2);
+}
+
 TEST_F(WorldRender, OrthographicViewIsTwiceItsSizeFromBottomToTop) {
     start([](platform::Scene& s) {
         auto& camera = addCamera(s, Vec3(0, 0, -10), Vec3(0, 0, 1), kSky);
@@ -245,6 +265,35 @@ TEST_F(WorldRender, TexturesSampleWithOffsetAndScaleAndRepeat) {
         EXPECT_TRUE(sameColor(pixelAt(image, lowX, lowY), c.low, 0.05f));
         EXPECT_TRUE(sameColor(pixelAt(image, highX, highY), c.high, 0.05f));
     }
+}
+
+TEST_F(WorldRender, FarTexturesAverageOutInsteadOfShimmering) {
+    // Black and white texels in a one-texel checker: seen from afar, an even grey.
+    platform::Resources::shared().addGenerator("test-fine-checker", [] {
+        platform::Image checker{"", 64, 64, {}};
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const std::uint8_t v = (x + y) % 2 ? 255 : 0;
+                checker.rgba.insert(checker.rgba.end(), {v, v, v, 255});
+            }
+        return checker;
+    });
+    start([](platform::Scene& s) {
+        auto& camera = addCamera(s, Vec3(0, 0, -5), Vec3(0, 0, 1), kSky);
+        camera.orthographic = true;
+        camera.orthographicSize = 8.0f;
+        // Two units across on a sixteen-unit view: 64 texels on 25 pixels.
+        addMesh(s, wall(Vec2(2, 2)), Vec3(0), Color(1, 1, 1, 1)).texture = "test-fine-checker";
+    });
+    const platform::Image image = frame();
+    float lo = 1.0f, hi = 0.0f;
+    for (int y = kHeight / 2 - 8; y < kHeight / 2 + 8; ++y)
+        for (int x = kWidth / 2 - 8; x < kWidth / 2 + 8; ++x) {
+            lo = std::min(lo, pixelAt(image, x, y).r);
+            hi = std::max(hi, pixelAt(image, x, y).r);
+        }
+    EXPECT_GT(lo, 0.35f);
+    EXPECT_LT(hi, 0.65f);
 }
 
 TEST_F(WorldRender, OneSidedFacesShowOnlyTheirFrontEvenWhenMirrored) {
