@@ -1,4 +1,4 @@
-#include "support/TestEngine.h"
+#include "support/HeadlessRun.h"
 
 #include <cstdio>
 #include <fstream>
@@ -8,47 +8,13 @@
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-    std::vector<std::string> lines() const {
-        std::vector<std::string> v;
-        std::istringstream in(out);
-        for (std::string l; std::getline(in, l);)
-            v.push_back(l);
-        return v;
-    }
-    bool has(const std::string& line) const {
-        for (const std::string& l : lines())
-            if (l == line) return true;
-        return false;
-    }
-};
+using RunResult = HeadlessRun;
 
-std::string slurp(const std::filesystem::path& p) {
-    std::ifstream f(p);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-// Runs the game binary headless with a script and options; prefs live in the test's folder.
+// Runs the game binary headless with a script (or none) and options; prefs live in the test's folder.
 struct RunnerTest : ::testing::Test {
     TempDir dir;
     RunResult run(const std::string& options, const std::string& script = "", bool useScript = true) {
-        std::filesystem::path scriptFile = dir.path / "script.txt";
-        std::ofstream(scriptFile) << script;
-        std::string cmd = std::string(TARMAC_BINARY) + " --headless --prefs " +
-                          (dir.path / "prefs.txt").string() + " " + options +
-                          (useScript ? " " + scriptFile.string() : "") + " >" +
-                          (dir.path / "out.txt").string() + " 2>" + (dir.path / "err.txt").string();
-        int status = std::system(cmd.c_str());
-        RunResult r;
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = slurp(dir.path / "out.txt");
-        r.err = slurp(dir.path / "err.txt");
-        return r;
+        return useScript ? runHeadless(dir, script, options) : runHeadlessArgs(dir, options);
     }
 };
 

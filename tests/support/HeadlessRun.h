@@ -36,14 +36,11 @@ struct HeadlessRun {
     }
 };
 
-// Runs the game headless from its start with a script; its preferences live in `dir`.
-inline HeadlessRun runHeadless(const TempDir& dir, const std::string& script,
-                               const std::string& options = "") {
-    const std::filesystem::path scriptFile = dir.path / "script.txt";
-    std::ofstream(scriptFile) << script;
+// Runs the game binary headless with these arguments after its options; its preferences live in `dir`.
+inline HeadlessRun runHeadlessArgs(const TempDir& dir, const std::string& args) {
     const std::string cmd = std::string(TARMAC_BINARY) + " --headless --prefs " +
-                            (dir.path / "prefs.txt").string() + " " + options + " " + scriptFile.string() +
-                            " >" + (dir.path / "out.txt").string() + " 2>" + (dir.path / "err.txt").string();
+                            (dir.path / "prefs.txt").string() + " " + args + " >" +
+                            (dir.path / "out.txt").string() + " 2>" + (dir.path / "err.txt").string();
     const int status = std::system(cmd.c_str());
     auto slurp = [](const std::filesystem::path& p) {
         std::ifstream f(p);
@@ -56,4 +53,12 @@ inline HeadlessRun runHeadless(const TempDir& dir, const std::string& script,
     r.out = slurp(dir.path / "out.txt");
     r.err = slurp(dir.path / "err.txt");
     return r;
+}
+
+// Runs the game headless from its start with a script; its preferences live in `dir`.
+inline HeadlessRun runHeadless(const TempDir& dir, const std::string& script,
+                               const std::string& options = "") {
+    const std::filesystem::path scriptFile = dir.path / "script.txt";
+    std::ofstream(scriptFile) << script;
+    return runHeadlessArgs(dir, options + " " + scriptFile.string());
 }
