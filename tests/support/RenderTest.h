@@ -14,10 +14,10 @@
 #include <memory>
 #include <string>
 
-// Renders scenes built by the test offscreen; skips (with the reason) where graphics cannot open at all.
-struct RenderTest : ::testing::Test {
-    static constexpr int kWidth = 320;
-    static constexpr int kHeight = 200;
+// Renders scenes offscreen at a surface of W × H; skips (with the reason) where graphics cannot open at all.
+template <int W, int H> struct RenderTestAt : ::testing::Test {
+    static constexpr int kWidth = W;
+    static constexpr int kHeight = H;
 
     RenderProbe probe;
     TestEngine game{kWidth, kHeight};
@@ -41,6 +41,9 @@ struct RenderTest : ::testing::Test {
     }
     const platform::RenderStats& stats() { return probe.renderer().stats(); }
 };
+
+// Small scenes built by the test.
+using RenderTest = RenderTestAt<320, 200>;
 
 // A camera at `position` looking along `forward`.
 inline platform::Camera& addCamera(platform::Scene& scene, platform::Vec3 position,

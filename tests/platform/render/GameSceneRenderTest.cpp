@@ -9,22 +9,7 @@ using platform::Color;
 using platform::Rect;
 
 // The game's own scenes drawn at the page size they are made for.
-struct GameSceneRender : ::testing::Test {
-    static constexpr int kWidth = 1280;
-    static constexpr int kHeight = 800;
-
-    RenderProbe probe;
-    TestEngine game{kWidth, kHeight};
-
-    void SetUp() override {
-        if (!probe.ready()) GTEST_SKIP() << "graphics cannot open here: " << probe.error();
-    }
-    void TearDown() override {
-        if (probe.ready()) {
-            EXPECT_EQ(probe.renderer().takeGlErrors(), 0) << "OpenGL reported errors";
-        }
-    }
-    platform::Image frame() { return probe.render(game.engine, kWidth, kHeight); }
+struct GameSceneRender : RenderTestAt<1280, 800> {
     platform::ScreenTexture& screenTexture(const std::string& object) {
         platform::Object* o = game.scene().find(object);
         EXPECT_TRUE(o) << object;
