@@ -1,9 +1,33 @@
 #include "boot/GameConfigs.h"
 #include "boot/SplashLoading.h"
 #include "platform/Camera.h"
+#include "platform/MeshBuilder.h"
+#include "platform/Renderer.h"
 #include "platform/ScreenTexture.h"
 #include "scenes/GameArt.h"
 #include "scenes/Scenes.h"
+
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <memory>
+
+namespace {
+
+// A ring of eight dots fading from the game's orange to dark, turned by the splash every frame.
+platform::MeshRef SpinnerMesh() {
+    std::vector<platform::MeshBuilder::MeshPart> parts;
+    for (int i = 0; i < 8; ++i) {
+        const float angle = glm::radians(45.0f * static_cast<float>(i));
+        const float shade = 1.0f - 0.1f * static_cast<float>(i);
+        const platform::Color colour(0.98f * shade, 0.55f * shade, 0.12f * shade, 1.0f);
+        const platform::Vec3 at(0.5f * std::cos(angle), 0.5f * std::sin(angle), 0.0f);
+        parts.push_back(
+            {platform::MeshBuilder::sphere(0.09f, colour, 12, 8), glm::translate(platform::Mat4(1.0f), at)});
+    }
+    return std::make_shared<const platform::Mesh>(platform::MeshBuilder::merge(parts, "spinner"));
+}
+
+} // namespace
 
 // The first scene: the boot object and the splash.
 void BuildStartupScene(platform::Scene& scene) {
@@ -29,6 +53,9 @@ void BuildStartupScene(platform::Scene& scene) {
 
     platform::Object& spinner = scene.createObject("Spinner");
     spinner.transform().setPosition(platform::Vec3(0, -1.5f, 0));
+    auto& dots = spinner.addComponent<platform::Renderer>();
+    dots.mesh = SpinnerMesh();
+    dots.unlit = true;
     auto& splash = spinner.addComponent<SplashLoading>();
     splash.makerlogo = &logo;
     splash.storebadge = &badge;

@@ -39,7 +39,8 @@ TEST_F(GameSceneRender, StartupShowsItsBadgeAndCaptionOnTheCameraBackground) {
     const platform::Image image = frame();
     EXPECT_GT(countUnlike(image, sky, 0.02f, badge), area(badge) / 2) << "the badge is drawn where it stands";
 
-    // The caption is 3D text below the middle; nothing else but the badge and it differs from the sky.
+    // The caption is 3D text below the middle and the spinner sits between it and the badge; nothing else
+    // differs from the sky.
     platform::Object* caption = game.scene().find("LoadingCaption");
     ASSERT_TRUE(caption);
     auto* camera = game.scene().findWithTag("MainCamera")->getComponent<platform::Camera>();
@@ -50,7 +51,15 @@ TEST_F(GameSceneRender, StartupShowsItsBadgeAndCaptionOnTheCameraBackground) {
     const int captionPixels = countUnlike(image, sky, 0.02f, captionBand);
     EXPECT_GT(captionPixels, 100) << "the caption reads \"" << caption->getComponent<platform::Text3D>()->text
                                   << "\"";
-    EXPECT_EQ(countUnlike(image, sky), countUnlike(image, sky, 0.02f, badge) + captionPixels)
+    platform::Object* spinner = game.scene().find("Spinner");
+    ASSERT_TRUE(spinner);
+    const platform::Vec4 spinnerClip = camera->projectionMatrix(1.6f) * camera->viewMatrix() *
+                                       platform::Vec4(spinner->transform().position(), 1.0f);
+    const float spinnerY = (spinnerClip.y / spinnerClip.w * 0.5f + 0.5f) * kHeight;
+    const Rect spinnerBand{kWidth / 2.0f - 60, spinnerY - 60, 120, 120};
+    const int spinnerPixels = countUnlike(image, sky, 0.02f, spinnerBand);
+    EXPECT_GT(spinnerPixels, 100) << "the spinner's dots are drawn";
+    EXPECT_EQ(countUnlike(image, sky), countUnlike(image, sky, 0.02f, badge) + captionPixels + spinnerPixels)
         << "the camera's background fills the rest";
 }
 
