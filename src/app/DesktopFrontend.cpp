@@ -4,6 +4,7 @@
 #include "app/ScreenButtons.h"
 #include "gui/ClickEventManager.h"
 #include "platform/Engine.h"
+#include "platform/desktop/SystemLinkOpener.h"
 #include "scenes/Scenes.h"
 #include "state/SceneNames.h"
 
@@ -21,7 +22,7 @@ constexpr double kMinFrameSeconds = 1.0 / 240;
 
 const char* const kUsage = "usage: tarmac [--window WxH] [--fullscreen] [--prefs FILE]\n"
                            "       tarmac --headless [--screen WxH] [--dt SECONDS] [--prefs FILE]\n"
-                           "                         [--scene NAME] [--seconds S] [SCRIPT]\n";
+                           "                         [--scene NAME] [--seconds S] [--ads] [SCRIPT]\n";
 
 // A display server to show a window on, or a video driver the player chose (a console's own, say).
 bool hasDisplay() {
@@ -191,6 +192,8 @@ int runDesktop(const std::vector<std::string>& args, std::ostream& out, std::ost
     };
     platform::Engine engine(settings);
     running = &engine;
+    engine.ads().settings.enabled = true;
+    engine.setLinkOpener(std::make_unique<platform::SystemLinkOpener>(engine.log()));
 
     platform::GraphicsSettings graphics;
     graphics.width = options->windowWidth;

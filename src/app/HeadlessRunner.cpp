@@ -103,6 +103,8 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
                 return std::nullopt;
             }
             o.seconds = s;
+        } else if (a == "--ads") {
+            o.ads = true;
         } else if (!a.empty() && a[0] == '-' && a != "-") {
             error = "unknown option " + a;
             return std::nullopt;
@@ -383,7 +385,7 @@ int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
     if (!options) {
         err << "tarmac: " << error << "\n"
             << "usage: tarmac --headless [--screen WxH] [--dt SECONDS] [--prefs FILE] [--scene NAME] "
-               "[--seconds S] [SCRIPT]\n";
+               "[--seconds S] [--ads] [SCRIPT]\n";
         return 2;
     }
     std::vector<ScriptCommand> commands;
@@ -418,6 +420,8 @@ int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
     };
     platform::Engine engine(settings);
     running = &engine;
+    // Off unless asked for, so scripts are not interrupted by advertisements.
+    engine.ads().settings.enabled = options->ads;
     RegisterScenes(engine.scenes());
     std::string first = options->scene.value_or(SceneNames::Startup);
     if (!engine.scenes().has(first)) {

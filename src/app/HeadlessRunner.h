@@ -26,6 +26,7 @@ struct RunnerOptions {
     std::optional<std::string> scene;
     std::optional<double> seconds;
     std::optional<std::string> script; // a path, or "-" for standard input
+    bool ads = false;                  // --ads: the simulated advertising networks are on
 };
 
 // Reads the runner's options (after --headless); on a bad option returns none and says why in `error`.

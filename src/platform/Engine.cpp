@@ -77,6 +77,7 @@ void Engine::runFrame(float deltaTime) {
 
     scene_->update();
     tweens_.update(*scene_);
+    ads_.advance(time_.deltaTime, time_.unscaledDeltaTime);
     scheduler_.runCalls(time_);
     scheduler_.resumeRoutines(time_);
     scene_->lateUpdate();

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/AdNetworks.h"
 #include "platform/Audio.h"
 #include "platform/Gui.h"
 #include "platform/Input.h"
+#include "platform/LinkOpener.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Scene.h"
@@ -49,6 +51,12 @@ public:
     Tweens& tweens() { return tweens_; }
     Audio& audio() { return audio_; }
     Gui& gui() { return gui_; }
+    AdNetworks& ads() { return ads_; }
+    LinkOpener& links() { return *links_; }
+    // Replaces the link opener (the default one only writes a log line); none keeps the current one.
+    void setLinkOpener(std::unique_ptr<LinkOpener> opener) {
+        if (opener) links_ = std::move(opener);
+    }
 
     // Loads the first scene at once (no frame runs); false for an unknown name.
     bool start(const std::string& scene);
@@ -69,6 +77,8 @@ private:
     Tweens tweens_;
     Audio audio_{log_};
     Gui gui_;
+    AdNetworks ads_{log_};
+    std::unique_ptr<LinkOpener> links_ = std::make_unique<LogLinkOpener>(log_);
     std::unique_ptr<Scene> scene_;
     std::function<void(float)> physicsStep_;
     double physicsAccumulator_ = 0.0;

@@ -1,5 +1,6 @@
 #include "scenes/Scenes.h"
 
+#include "boot/AdOverlay.h"
 #include "boot/GameConfigs.h"
 #include "menu/SoundControl.h"
 #include "platform/AudioSource.h"
@@ -73,5 +74,16 @@ platform::Object& AddSoundSwitch(platform::Scene& scene, platform::Vec3 screenPo
 platform::Object& AddBootObject(platform::Scene& scene, bool loadMenu) {
     platform::Object& boot = scene.createObject("GameConfigs");
     boot.addComponent<GameConfigs>().mb_loadMenu = loadMenu;
+    boot.addComponent<VideoAdInit>();
+    // The advertisement, hidden until a network shows an ad; kept across loads with the boot object.
+    auto& overlay = boot.addComponent<AdOverlay>();
+    overlay.mgui_picture =
+        &AddScreenTexture(scene, "AdOverlay", GameArt::Board("Advertisement", 1280, 800, 64.0f),
+                          platform::Rect{0, 0, 1280, 800}, platform::Vec3(0, 0, AdOverlay::kLayer), &boot);
+    overlay.mgui_close =
+        &AddScreenTexture(scene, "AdClose", GameArt::ButtonFace("X", 96, 96), platform::Rect{0, 0, 96, 96},
+                          platform::Vec3(0, 0, AdOverlay::kLayer + 1.0f), &boot);
+    overlay.mgui_picture->setEnabled(false);
+    overlay.mgui_close->setEnabled(false);
     return boot;
 }

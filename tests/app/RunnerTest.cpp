@@ -119,3 +119,21 @@ TEST_F(RunnerTest, ButtonsAreSizedForTheScreenTheyShowOn) {
         EXPECT_NE(r.out.find(c.inset), std::string::npos) << c.screen << "\n" << r.out;
     }
 }
+
+TEST_F(RunnerTest, AdvertisementsShowOnlyWithTheAdsOption) {
+    const std::string script = "wait 5.65\n"
+                               "press Btn_Start\n"
+                               "frames 2\n"
+                               "inspect AdOverlay\n";
+    RunResult off = run("", script);
+    ASSERT_EQ(off.exitCode, 0) << off.err;
+    EXPECT_TRUE(off.with("advertisement shown").empty()) << off.out;
+    EXPECT_EQ(off.with("inspect: AdOverlay active=true position=(0,0,1000) enabled=false").size(), 1u)
+        << off.out;
+
+    RunResult on = run("--ads", script);
+    ASSERT_EQ(on.exitCode, 0) << on.err;
+    EXPECT_FALSE(on.with("advertisement shown (network A)").empty()) << on.out;
+    EXPECT_EQ(on.with("inspect: AdOverlay active=true position=(0,0,1000) enabled=true").size(), 1u)
+        << on.out;
+}
