@@ -4,6 +4,7 @@
 #include "boot/LoadingProtocol.h"
 #include "controls/ForcedReset.h"
 #include "menu/CarDisplay.h"
+#include "menu/CarRoster.h"
 #include "menu/Credits.h"
 #include "menu/MenuHandler.h"
 #include "menu/ShowCarIntro.h"
@@ -15,7 +16,6 @@
 #include "world/GameManager.h"
 #include "world/LevelManager.h"
 
-#include <array>
 #include <functional>
 #include <unordered_map>
 
@@ -122,13 +122,10 @@ std::unordered_map<std::string, Row> buildTable() {
     };
 
     // Main menu: car-selection page.
-    static const std::array<const char*, 10> carNames = {"Car01",    "Car02",   "Car03",     "FastCar",
-                                                         "BlackSUV", "RedSUV",  "GreenJeep", "RedJeep",
-                                                         "BlueJeep", "ArmyJeep"};
-    for (int number = 1; number <= 10; ++number) {
-        std::string button = number < 10 ? "Btn_Car0" + std::to_string(number) : "Btn_Car10";
-        std::string car = carNames[static_cast<std::size_t>(number - 1)];
-        rows[button] = [car, number] { chooseCar(car, number); };
+    for (const RosterCar& car : CarRoster()) {
+        std::string name = car.name;
+        int number = car.number;
+        rows[car.button] = [name, number] { chooseCar(name, number); };
     }
     rows["Btn_Drive"] = [] {
         if (!ad("busselection")) return;
