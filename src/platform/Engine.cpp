@@ -57,6 +57,7 @@ void Engine::runFrame(float deltaTime) {
     tweens_.setClock(time_.time, time_.unscaledTime);
     input_.emulatePointer();
     scene_->startPending();
+    virtualInput_.update(input_, time_.deltaTime);
 
     // Physics in fixed slices of scaled time; a long stall runs a bounded number of steps and drops the rest.
     physicsAccumulator_ += time_.deltaTime;
@@ -66,6 +67,7 @@ void Engine::runFrame(float deltaTime) {
         time_.inFixedStep = true;
         time_.deltaTime = Time::fixedDeltaTime;
         scene_->fixedUpdate();
+        physics_.step(Time::fixedDeltaTime);
         if (physicsStep_) physicsStep_(Time::fixedDeltaTime);
         physicsAccumulator_ -= Time::fixedDeltaTime;
         ++steps;

@@ -6,12 +6,14 @@
 #include "platform/Input.h"
 #include "platform/LinkOpener.h"
 #include "platform/Log.h"
+#include "platform/Physics.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 #include "platform/Scheduler.h"
 #include "platform/Time.h"
 #include "platform/Tween.h"
+#include "platform/VirtualInput.h"
 
 #include <filesystem>
 #include <functional>
@@ -52,6 +54,8 @@ public:
     Audio& audio() { return audio_; }
     Gui& gui() { return gui_; }
     AdNetworks& ads() { return ads_; }
+    Physics& physics() { return physics_; }
+    VirtualInput& virtualInput() { return virtualInput_; }
     LinkOpener& links() { return *links_; }
     // Replaces the link opener (the default one only writes a log line); none keeps the current one.
     void setLinkOpener(std::unique_ptr<LinkOpener> opener) {
@@ -79,6 +83,9 @@ private:
     Gui gui_;
     AdNetworks ads_{log_};
     std::unique_ptr<LinkOpener> links_ = std::make_unique<LogLinkOpener>(log_);
+    // Declared before the scene so that the scene's bodies leave it before it goes.
+    Physics physics_;
+    VirtualInput virtualInput_;
     std::unique_ptr<Scene> scene_;
     std::function<void(float)> physicsStep_;
     double physicsAccumulator_ = 0.0;

@@ -1,0 +1,6 @@
+#include "platform/Collider.h"
+
+namespace platform {
+void Collider::onEnable() {}
+void Collider::onDisable() {}
+} // namespace platform

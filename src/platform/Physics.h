@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/Math.h"
+
+#include <memory>
+
+namespace platform {
+
+class Collider;
+class Object;
+class RigidBody;
+class Scene;
+class VehicleController;
+
+// What a ray met.
+struct RaycastHit {
+    Object* object = nullptr; // the collider's object
+    Vec3 point{0, 0, 0};
+    Vec3 normal{0, 1, 0};
+    float distance = 0.0f;
+};
+
+// The physics world of the running game: static colliders, rigid bodies, trigger volumes and vehicles.
+// Colliders and bodies join when their components are enabled and leave when disabled or destroyed; the
+// engine steps the world once per fixed step, after the components' fixed updates.
+class Physics {
+public:
+    Physics();
+    ~Physics();
+    Physics(const Physics&) = delete;
+    Physics& operator=(const Physics&) = delete;
+
+    // Advances the world by `dt` seconds: picks up hand-moved transforms, steps, writes the moving bodies'
+    // poses back to their transforms, then sends trigger enter / exit and collision events.
+    void step(float dt);
+    // Gravity in m/s² (default 0, -9.81, 0).
+    Vec3 gravity() const;
+    void setGravity(Vec3 gravity);
+    // The closest solid collider along a ray (triggers are ignored); false when nothing is hit.
+    bool raycast(Vec3 from, Vec3 direction, float maxDistance, RaycastHit& hit) const;
+    // Collision objects in the world (static, moving and trigger).
+    int objectCount() const;
+
+    // Called by the physics components as they come and go.
+    void add(Collider& collider);
+    void remove(Collider& collider);
+    void add(RigidBody& body);
+    void remove(RigidBody& body);
+    void add(VehicleController& vehicle);
+    void remove(VehicleController& vehicle);
+
+    struct Impl;
+    Impl& impl() { return *impl_; }
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace platform

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+#include <vector>
+
+namespace platform {
+
+class RigidBody;
+
+// How a car drives: engine, brakes, steering, tyres and springs.
+struct VehicleTuning {
+    float mass = 1200.0f;             // kg
+    float engineForce = 5000.0f;      // N at full throttle, shared by the driven wheels
+    float brakeForce = 90.0f;         // brake impulse per wheel at full brake
+    float reverseForce = 2500.0f;     // N at full reverse
+    float topSpeed = 40.0f;           // m/s forwards; the engine gives nothing above it
+    float topReverseSpeed = 8.0f;     // m/s backwards
+    float maxSteerAngle = 32.0f;      // degrees at a standstill
+    float highSpeedSteerAngle = 9.0f; // degrees at top speed
+    float steerSpeed = 4.0f;          // how fast the front wheels follow the steering, 1/s
+    float tyreGrip = 2.2f;            // friction slip of the tyres
+    float suspensionRest = 0.3f;      // m
+    float suspensionStiffness = 30.0f;
+    float suspensionDamping = 3.0f;
+    float suspensionCompression = 4.0f;
+    float rollInfluence = 0.08f; // below 1 keeps the car from rolling over in turns
+    float downforce = 2.0f;      // N per (m/s)² pressing the car down
+    Vec3 centerOfMass{0, -0.35f, 0.0f};
+    bool frontWheelDrive = false; // rear-wheel drive unless set
+    bool allWheelDrive = false;
+};
+
+// One wheel of a vehicle, on a child object of the car whose local position is the wheel's centre at rest.
+// Disabled, the wheel carries no load and gives no grip, drive or brake.
+class VehicleWheel : public Component {
+public:
+    float radius = 0.36f;
+    bool front = false; // steered
+    // The wheel's visual (this object's first child, if any) turns with the wheel's spin and steer.
+
+    // Whether the wheel touched the ground in the last physics step.
+    bool grounded() const { return grounded_; }
+    // Spin in degrees per second in the last step.
+    float spinSpeed() const { return spinSpeed_; }
+
+    void onEnable() override;
+    void onDisable() override;
+
+    // For the physics world: the state of the last step.
+    void setContact(bool grounded, float spinSpeed) {
+        grounded_ = grounded;
+        spinSpeed_ = spinSpeed;
+    }
+
+    int index = -1; // the wheel's slot in its vehicle (set by the physics world)
+
+private:
+    bool grounded_ = false;
+    float spinSpeed_ = 0.0f;
+};
+
+// A car on a raycast vehicle: the rigid body on the same object carries it, the VehicleWheel components
+// on its children are its wheels (found when the vehicle joins the world).
+class VehicleController : public Component {
+public:
+    VehicleTuning tuning;
+
+    // Drives for the coming physics steps: steer −1 (left) to 1 (right); accelBrake 1 full throttle to −1
+    // (brakes while rolling forwards, then reverses).
+    void Move(float steer, float accelBrake);
+    // Signed speed along the car's forward axis, m/s (positive forwards).
+    float forwardSpeed() const;
+    // Whether any enabled wheel touches the ground.
+    bool anyWheelGrounded() const;
+    // The last inputs given to Move.
+    float steerInput() const { return steer_; }
+    float accelInput() const { return accel_; }
+    // The current steering angle of the front wheels, degrees.
+    float wheelSteerAngle() const { return steerAngle_; }
+    // The wheels found, in the order of the children.
+    const std::vector<VehicleWheel*>& wheels() const { return wheels_; }
+
+    void onEnable() override;
+    void onDisable() override;
+
+    void* handle = nullptr; // the physics world's vehicle
+
+private:
+    float steer_ = 0.0f;
+    float accel_ = 0.0f;
+    float steerAngle_ = 0.0f;
+    std::vector<VehicleWheel*> wheels_;
+
+public:
+    // For the physics world: the wheel list and current angle.
+    std::vector<VehicleWheel*>& wheelList() { return wheels_; }
+    void setWheelSteerAngle(float degrees) { steerAngle_ = degrees; }
+};
+
+} // namespace platform
