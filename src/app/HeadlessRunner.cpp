@@ -152,6 +152,21 @@ bool HeadlessRunner::beginFrame(platform::Engine& engine, float& deltaTime) {
         }
         if (--frame.repeat <= 0) planned_.pop_front();
     }
+    // Fingers put down with `down` rest wherever no planned touch moves or lifts them.
+    for (const auto& [finger, at] : resting_) {
+        const bool planned = std::any_of(in.touches.begin(), in.touches.end(),
+                                         [f = finger](const platform::Touch& t) { return t.fingerId == f; });
+        if (planned) continue;
+        platform::Touch t;
+        t.fingerId = finger;
+        t.position = at;
+        t.phase = platform::TouchPhase::Stationary;
+        in.touches.push_back(t);
+    }
+    for (auto it = heldKeys_.begin(); it != heldKeys_.end();) {
+        in.keysHeld.insert(it->first);
+        it = --it->second <= 0 ? heldKeys_.erase(it) : std::next(it);
+    }
     for (const std::string& key : pendingKeys_) {
         in.keysDown.insert(key);
         in.keysHeld.insert(key);
@@ -187,6 +202,26 @@ void HeadlessRunner::planTouch(int finger, platform::TouchPhase phase, platform:
     PlannedFrame frame;
     frame.touches.push_back(t);
     planned_.push_back(frame);
+}
+
+std::optional<platform::Vec2> HeadlessRunner::buttonCentre(platform::Engine& engine,
+                                                           const std::string& name) {
+    platform::ScreenTexture* button = findScreenButton(engine, name);
+    if (!button) return std::nullopt;
+    const platform::Input& in = engine.input();
+    platform::Rect r = button->screenRect(in.screenWidth, in.screenHeight);
+    // The centre of the part that lies on screen.
+    float left = std::max(r.x, 0.0f), right = std::min(r.x + r.width, static_cast<float>(in.screenWidth));
+    float bottom = std::max(r.y, 0.0f), top = std::min(r.y + r.height, static_cast<float>(in.screenHeight));
+    return platform::Vec2((left + right) * 0.5f, (bottom + top) * 0.5f);
+}
+
+void HeadlessRunner::planDrag(int finger, platform::Vec2 to, double seconds) {
+    const platform::Vec2 from = resting_[finger];
+    const long n = std::max(1L, frameCount(seconds));
+    for (long i = 1; i <= n; ++i)
+        planTouch(finger, platform::TouchPhase::Moved, from + (to - from) * (static_cast<float>(i) / n));
+    resting_[finger] = to;
 }
 
 void HeadlessRunner::planHold(int finger, platform::Vec2 at, double seconds) {
@@ -228,29 +263,57 @@ void HeadlessRunner::execute(platform::Engine& engine, const ScriptCommand& cmd)
     case K::Hold:
         planHold(cmd.finger, cmd.point, cmd.seconds);
         break;
+    case K::Down: {
+        platform::Vec2 at = cmd.point;
+        if (!cmd.name.empty()) {
+            auto centre = buttonCentre(engine, cmd.name);
+            if (!centre) {
+                stop(cmd, "down: no enabled, visible screen texture named \"" + cmd.name + "\" is on screen");
+                return;
+            }
+            at = *centre;
+        }
+        planTouch(cmd.finger, platform::TouchPhase::Began, at);
+        resting_[cmd.finger] = at;
+        break;
+    }
+    case K::Drag: {
+        if (!resting_.count(cmd.finger)) {
+            stop(cmd, "drag: finger " + std::to_string(cmd.finger) + " is not down");
+            return;
+        }
+        planDrag(cmd.finger, cmd.point, cmd.seconds);
+        break;
+    }
+    case K::Up: {
+        auto it = resting_.find(cmd.finger);
+        if (it == resting_.end()) {
+            stop(cmd, "up: finger " + std::to_string(cmd.finger) + " is not down");
+            return;
+        }
+        const platform::Vec2 at = it->second;
+        resting_.erase(it);
+        planTouch(cmd.finger, platform::TouchPhase::Ended, at);
+        break;
+    }
     case K::Press: {
-        platform::ScreenTexture* button = findScreenButton(engine, cmd.name);
-        if (!button) {
+        auto centre = buttonCentre(engine, cmd.name);
+        if (!centre) {
             stop(cmd, "press: no enabled, visible screen texture named \"" + cmd.name + "\" is on screen");
             return;
         }
-        const platform::Input& in = engine.input();
-        platform::Rect r = button->screenRect(in.screenWidth, in.screenHeight);
-        // The centre of the part that lies on screen.
-        float left = std::max(r.x, 0.0f), right = std::min(r.x + r.width, static_cast<float>(in.screenWidth));
-        float bottom = std::max(r.y, 0.0f),
-              top = std::min(r.y + r.height, static_cast<float>(in.screenHeight));
-        platform::Vec2 centre((left + right) * 0.5f, (bottom + top) * 0.5f);
         if (cmd.hasSeconds) {
-            planHold(0, centre, cmd.seconds);
+            planHold(0, *centre, cmd.seconds);
         } else {
-            planTouch(0, platform::TouchPhase::Began, centre);
-            planTouch(0, platform::TouchPhase::Ended, centre);
+            planTouch(0, platform::TouchPhase::Began, *centre);
+            planTouch(0, platform::TouchPhase::Ended, *centre);
         }
         break;
     }
     case K::Key:
         pendingKeys_.push_back(cmd.name);
+        // Held keys stay down for the frames after the first.
+        if (cmd.hasSeconds && frameCount(cmd.seconds) > 1) heldKeys_[cmd.name] = frameCount(cmd.seconds) - 1;
         break;
     case K::Tilt:
         engine.input().acceleration = cmd.vector;

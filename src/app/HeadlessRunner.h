@@ -60,6 +60,9 @@ private:
     void execute(platform::Engine& engine, const ScriptCommand& cmd);
     void planTouch(int finger, platform::TouchPhase phase, platform::Vec2 at);
     void planHold(int finger, platform::Vec2 at, double seconds);
+    void planDrag(int finger, platform::Vec2 to, double seconds);
+    // The centre of the on-screen part of the frontmost visible button of that name, or none.
+    std::optional<platform::Vec2> buttonCentre(platform::Engine& engine, const std::string& name);
     void stop(const ScriptCommand& cmd, const std::string& message);
     void inspect(platform::Engine& engine, const std::string& what);
     // Draws the frame that last ran offscreen and writes it as a PNG (graphics open on the first one).
@@ -73,6 +76,8 @@ private:
     std::ostream& err_;
     std::deque<PlannedFrame> planned_;
     std::map<int, platform::Vec2> fingers_; // last position of each finger, for movement
+    std::map<int, platform::Vec2> resting_; // fingers put down with `down`: they rest until `up`
+    std::map<std::string, long> heldKeys_;  // keys held for a number of frames
     std::vector<std::string> pendingKeys_;
     long idleFrames_ = 0;
     int exitCode_ = 0;

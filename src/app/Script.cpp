@@ -131,6 +131,24 @@ struct LineParser {
             return count(4, 4, "hold ID X Y SECONDS") && finger(1) && point(2, cmd.point) &&
                    duration(4, cmd.seconds);
         }
+        if (op == "down") {
+            cmd.kind = K::Down;
+            if (!count(2, 3, "down ID X Y or down ID NAME") || !finger(1)) return false;
+            if (w.size() == 3) {
+                cmd.name = w[2];
+                return true;
+            }
+            return point(2, cmd.point);
+        }
+        if (op == "drag") {
+            cmd.kind = K::Drag;
+            return count(4, 4, "drag ID X Y SECONDS") && finger(1) && point(2, cmd.point) &&
+                   duration(4, cmd.seconds);
+        }
+        if (op == "up") {
+            cmd.kind = K::Up;
+            return count(1, 1, "up ID") && finger(1);
+        }
         if (op == "press") {
             cmd.kind = K::Press;
             if (!count(1, 2, "press NAME [SECONDS]")) return false;
@@ -143,8 +161,12 @@ struct LineParser {
         }
         if (op == "key") {
             cmd.kind = K::Key;
-            if (!count(1, 1, "key NAME")) return false;
+            if (!count(1, 2, "key NAME [SECONDS]")) return false;
             cmd.name = w[1];
+            if (w.size() == 3) {
+                cmd.hasSeconds = true;
+                return duration(2, cmd.seconds);
+            }
             return true;
         }
         if (op == "tilt") {

@@ -16,6 +16,9 @@ struct ScriptCommand {
         Tap,
         Touch,
         Hold,
+        Down,
+        Drag,
+        Up,
         Press,
         Key,
         Tilt,
@@ -30,14 +33,14 @@ struct ScriptCommand {
 
     Kind kind = Kind::Wait;
     int line = 0;
-    double seconds = 0.0; // wait, hold, press
+    double seconds = 0.0; // wait, hold, press, drag, key
     bool hasSeconds = false;
     long frames = 0; // frames
     int finger = 0;  // touch, hold
     platform::TouchPhase phase = platform::TouchPhase::Began;
     platform::Vec2 point{0, 0};     // tap, touch, hold, mouse
     platform::Vec3 vector{0, 0, 0}; // tilt, place
-    std::string name;               // press, key, place (tag), pref (key), inspect, screenshot (path)
+    std::string name; // press, down (a button), key, place (tag), pref (key), inspect, screenshot (path)
     int intValue = 0;
     float floatValue = 0.0f;
 };

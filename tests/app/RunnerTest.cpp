@@ -64,6 +64,9 @@ TEST_F(RunnerTest, BadInputGivesClearErrorsAndExitCodes) {
         {"--frobnicate", "", 2, "unknown option"},
         {"", "press Btn_Nothing\n", 3, "Btn_Nothing"},
         {"", "place Player 0 0 0\n", 3, "Player"},
+        {"", "up 3\n", 3, "finger 3 is not down"},
+        {"", "down 1 10 10\nup 1\ndrag 1 5 5 1\n", 3, "finger 1 is not down"},
+        {"", "down 2 Btn_Nothing\n", 3, "Btn_Nothing"},
     };
     for (const Case& c : cases) {
         RunResult r = run(c.options, c.script);

@@ -44,6 +44,25 @@ TEST(Script, ParsesEveryCommandWithCommentsAndBlankLines) {
     EXPECT_EQ(s.commands[15].kind, K::Dump);
 }
 
+TEST(Script, RestingFingersAndHeldKeys) {
+    ParsedScript s = parseScript("down 1 CarAccelerator\n"
+                                 "down 2 200 300\n"
+                                 "drag 2 250 300 0.5\n"
+                                 "up 1\n"
+                                 "key Up 3\n");
+    ASSERT_FALSE(s.error) << s.error->reason;
+    ASSERT_EQ(s.commands.size(), 5u);
+    EXPECT_EQ(s.commands[0].kind, K::Down);
+    EXPECT_EQ(s.commands[0].name, "CarAccelerator");
+    EXPECT_EQ(s.commands[1].name, "");
+    EXPECT_EQ(s.commands[1].point, platform::Vec2(200, 300));
+    EXPECT_EQ(s.commands[2].kind, K::Drag);
+    EXPECT_DOUBLE_EQ(s.commands[2].seconds, 0.5);
+    EXPECT_EQ(s.commands[3].kind, K::Up);
+    EXPECT_EQ(s.commands[3].finger, 1);
+    EXPECT_TRUE(s.commands[4].hasSeconds);
+}
+
 TEST(Script, ScreenshotTakesTheRestOfTheLineAsItsPath) {
     ParsedScript s = parseScript("screenshot shots/menu.png\n"
                                  "screenshot shots/main menu.png   # spaces inside the path stay\n");
@@ -74,6 +93,11 @@ TEST(Script, MalformedLinesNameTheLineAndTheReason) {
         {"touch -1 began 1 2", 1, "finger"},
         {"hold 0 1 2", 1, "hold ID X Y SECONDS"},
         {"press", 1, "press NAME"},
+        {"down 1", 1, "down ID X Y"},
+        {"down x CarAccelerator", 1, "finger"},
+        {"drag 1 2 3", 1, "drag ID X Y SECONDS"},
+        {"up", 1, "up ID"},
+        {"key Up -1", 1, "between 0"},
         {"pref int z2 1.5", 1, "32-bit"},
         {"pref int z2 99999999999", 1, "32-bit"},
         {"pref float HOME 1e39", 1, "range"},
