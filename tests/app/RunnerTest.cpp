@@ -97,7 +97,7 @@ TEST_F(RunnerTest, CorruptPreferencesAreSetAsideAndTheGameStartsFresh) {
 }
 
 TEST_F(RunnerTest, PressGoesThroughTheHitTestToTheDispatcher) {
-    RunResult r = run("--scene Traffic", "frames 1\npress Btn_HomeLevel\nwait 1\n");
+    RunResult r = run("--scene StuntScene01", "frames 1\npress Btn_HomeLevel\nwait 1\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(r.has("t=0.017 f=1 sound: click")) << r.out;
     EXPECT_TRUE(r.has("t=0.033 f=2 log: Btn_HomeLevel")) << r.out;
@@ -117,7 +117,7 @@ TEST_F(RunnerTest, ButtonsAreSizedForTheScreenTheyShowOn) {
                           {"1280x720", "inset=(0,0,256,115.2)"}};
     for (const Case& c : cases) {
         RunResult r =
-            run(std::string("--scene Traffic --screen ") + c.screen, "frames 1\ninspect Btn_HomeLevel\n");
+            run(std::string("--scene StuntScene01 --screen ") + c.screen, "frames 1\ninspect Btn_HomeLevel\n");
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_NE(r.out.find(c.inset), std::string::npos) << c.screen << "\n" << r.out;
     }
