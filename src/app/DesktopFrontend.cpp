@@ -1,5 +1,6 @@
 #include "app/DesktopFrontend.h"
 
+#include "app/ArrowKeys.h"
 #include "app/LogLines.h"
 #include "app/ScreenButtons.h"
 #include "gui/ClickEventManager.h"
@@ -140,6 +141,12 @@ bool DesktopFrontend::beginFrame(platform::Engine& engine, float& deltaTime) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) quit = true;
+        if (event.type == SDL_APP_WILLENTERBACKGROUND) engine.notifyBackground(true);
+        if (event.type == SDL_APP_DIDENTERFOREGROUND) engine.notifyBackground(false);
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+            engine.notifyBackground(true);
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESTORED)
+            engine.notifyBackground(false);
         input_.handleEvent(event, size, in);
         if (event.type == SDL_WINDOWEVENT) size = windowSize();
     }
@@ -147,7 +154,10 @@ bool DesktopFrontend::beginFrame(platform::Engine& engine, float& deltaTime) {
     // The drawable size is what the frame is drawn at; a minimised window may report nothing.
     in.screenWidth = std::max(size.pixelWidth, 1);
     in.screenHeight = std::max(size.pixelHeight, 1);
-    if (quit) return false;
+    if (quit) {
+        engine.notifyQuit();
+        return false;
+    }
     pauseOnEscape(engine);
 
     double now = clock_();
@@ -192,6 +202,7 @@ int runDesktop(const std::vector<std::string>& args, std::ostream& out, std::ost
     };
     platform::Engine engine(settings);
     running = &engine;
+    BindArrowKeys(engine.virtualInput());
     engine.ads().settings.enabled = true;
     engine.setLinkOpener(std::make_unique<platform::SystemLinkOpener>(engine.log()));
 

@@ -1,5 +1,6 @@
 #include "app/HeadlessRunner.h"
 
+#include "app/ArrowKeys.h"
 #include "app/LogLines.h"
 #include "app/ScreenButtons.h"
 #include "app/StateDump.h"
@@ -483,6 +484,7 @@ int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
     };
     platform::Engine engine(settings);
     running = &engine;
+    BindArrowKeys(engine.virtualInput());
     // Off unless asked for, so scripts are not interrupted by advertisements.
     engine.ads().settings.enabled = options->ads;
     RegisterScenes(engine.scenes());
@@ -499,5 +501,6 @@ int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
     if (first != SceneNames::Startup) AddBootObject(engine.scene(), false);
     if (!options->script) runner.runFor(options->seconds.value_or(5.0));
     platform::runGame(engine, runner);
+    engine.notifyQuit();
     return runner.exitCode();
 }

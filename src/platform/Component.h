@@ -72,6 +72,10 @@ public:
     virtual void onTriggerEnter(Object& /*other*/) {}
     virtual void onTriggerExit(Object& /*other*/) {}
     virtual void onCollision(Object& /*other*/) {}
+    // The game is about to end (the window closes, or a headless run is over).
+    virtual void onApplicationQuit() {}
+    // The game goes to the background (true) or comes back from it (false).
+    virtual void onApplicationPause(bool /*paused*/) {}
 
 private:
     friend class Object;

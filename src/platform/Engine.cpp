@@ -47,6 +47,19 @@ void Engine::switchScene(const std::string& name) {
     log_.event(Log::Level::Scene, name);
 }
 
+void Engine::notifyQuit() {
+    g_current = this;
+    scene_->applicationQuit();
+    if (prefs_->dirty()) prefs_->flush();
+}
+
+void Engine::notifyBackground(bool inBackground) {
+    g_current = this;
+    scene_->applicationPause(inBackground);
+    // Flushed even when coming back: a phone may end a backgrounded game without another word.
+    if (prefs_->dirty()) prefs_->flush();
+}
+
 void Engine::runFrame(float deltaTime) {
     g_current = this;
     if (!std::isfinite(deltaTime) || deltaTime < 0.0f) deltaTime = 0.0f;

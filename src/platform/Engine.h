@@ -66,6 +66,10 @@ public:
     bool start(const std::string& scene);
     // Plays one frame lasting `deltaTime` real seconds (0, negative or not finite counts as 0).
     void runFrame(float deltaTime);
+    // The game is about to end: every live component hears it, then the preference store is written out.
+    void notifyQuit();
+    // The game goes to (true) or comes back from the background: the same, with the flag.
+    void notifyBackground(bool inBackground);
     // Called once per physics step after the components' fixed updates; the physics world hooks in here.
     void setPhysicsStep(std::function<void(float)> step) { physicsStep_ = std::move(step); }
 

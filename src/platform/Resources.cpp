@@ -66,6 +66,16 @@ void Resources::clear() {
     images_.clear();
 }
 
+void Resources::addTemplate(const std::string& name, Template build) {
+    templates_[name] = std::move(build);
+}
+
+const Template* Resources::findTemplate(const std::string& name) const {
+    auto it = templates_.find(name);
+    if (it == templates_.end() || !it->second) return nullptr;
+    return &it->second;
+}
+
 namespace {
 
 // Signed distance from a point to a rounded rectangle centred at `centre`: negative inside.

@@ -4,6 +4,7 @@
 #include "platform/Image.h"
 #include "platform/ImageFile.h"
 #include "platform/Math.h"
+#include "platform/Scene.h"
 
 #include <filesystem>
 #include <functional>
@@ -18,7 +19,8 @@ namespace platform {
 std::filesystem::path resourceFolder();
 
 // Fonts and pictures by name, each read once. A font "X" is fonts/X.ttf; a picture "X" is images/X.png
-// (or .jpg, .jpeg); a picture with no file may be made by a generator registered under its name.
+// (or .jpg, .jpeg); a picture with no file may be made by a generator registered under its name. Object
+// templates are registered by name and handed out as they are.
 class Resources {
 public:
     // Makes a picture; its name is set to the one it was asked for.
@@ -36,14 +38,19 @@ public:
     ImageResult image(const std::string& name);
     // Registers how to make the picture of that name when no file holds it (replaces an earlier one).
     void addGenerator(const std::string& name, Generator make);
-    // Forgets every font and picture read or made; generators stay.
+    // Forgets every font and picture read or made; generators and templates stay.
     void clear();
+    // Registers an object template under a name (replaces an earlier one).
+    void addTemplate(const std::string& name, Template build);
+    // The template of that name, or null.
+    const Template* findTemplate(const std::string& name) const;
 
 private:
     std::filesystem::path folder_;
     std::map<std::string, std::shared_ptr<const Font>> fonts_;
     std::map<std::string, ImageRef> images_;
     std::map<std::string, Generator> generators_;
+    std::map<std::string, Template> templates_;
 };
 
 // How a labelled panel looks; colours 0 to 1, lengths in pixels.

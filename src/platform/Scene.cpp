@@ -182,6 +182,12 @@ void Scene::lateUpdate() {
 void Scene::gui() {
     forEachLive([](Component& c) { c.onGui(); }, true);
 }
+void Scene::applicationQuit() {
+    forEachLive([](Component& c) { c.onApplicationQuit(); }, false);
+}
+void Scene::applicationPause(bool paused) {
+    forEachLive([paused](Component& c) { c.onApplicationPause(paused); }, false);
+}
 
 void Scene::destroyNow(Object& o) {
     for (auto& c : o.components_) {

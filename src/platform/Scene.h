@@ -75,6 +75,10 @@ public:
     void update();
     void lateUpdate();
     void gui();
+    // Tells every live component that the game is about to end.
+    void applicationQuit();
+    // Tells every live component that the game goes to (true) or comes back from (false) the background.
+    void applicationPause(bool paused);
     // Removes destroyed objects (their components get onDisable and onDestroy).
     void removeDestroyed();
     // Replaces everything not kept across loads with what `build` creates, under a new name.

@@ -102,6 +102,7 @@ struct ActiveTween {
     bool ignoreTimeScale;
     bool alive = true;
     bool begun = false;
+    bool paused = false; // holds where it stands; its clock runs on without it
     double duration;
     double delay;
     double clock = 0.0;       // the clock (game or real time) this tween has counted up to
@@ -418,7 +419,7 @@ void Tweens::update(Scene& scene) {
         const double now = t.ignoreTimeScale ? m.unscaledTime : m.time;
         const double dt = frameTime(now - t.clock);
         t.clock = now;
-        if (dt <= 0.0) continue;
+        if (dt <= 0.0 || t.paused) continue;
         if (t.begun) {
             t.elapsed += dt;
         } else {
@@ -439,6 +440,25 @@ void Tweens::update(Scene& scene) {
 void Tweens::stopAll(const Object& target) {
     for (ActiveTween* t : impl_->snapshot(target))
         if (t->target == &target) impl_->stop(*t);
+}
+
+void Tweens::setPaused(const Object& target, bool paused) {
+    auto it = impl_->byObject.find(&target);
+    if (it == impl_->byObject.end()) return;
+    for (ActiveTween* t : it->second)
+        if (t->target == &target) t->paused = paused;
+}
+
+bool Tweens::isPaused(const Object& target) const {
+    auto it = impl_->byObject.find(&target);
+    if (it == impl_->byObject.end()) return false;
+    bool any = false;
+    for (const ActiveTween* t : it->second) {
+        if (t->target != &target) continue;
+        if (!t->paused) return false;
+        any = true;
+    }
+    return any;
 }
 
 void Tweens::stopByName(const std::string& name) {

@@ -122,6 +122,10 @@ public:
     void update(Scene& scene);
     // Stops every tween of an object (where it stands, no completion call).
     void stopAll(const Object& target);
+    // Holds (true) or lets go on (false) every tween of an object; a held tween keeps its place and time.
+    void setPaused(const Object& target, bool paused);
+    // Whether an object has tweens and every one of them is held.
+    bool isPaused(const Object& target) const;
     // Stops every tween of that name.
     void stopByName(const std::string& name);
     // Forgets an object that is going away.

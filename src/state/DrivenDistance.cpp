@@ -1,9 +1,42 @@
 #include "state/DrivenDistance.h"
 
+#include "platform/Engine.h"
 #include "platform/Format.h"
+#include "state/AchievementHandler.h"
+
+#include <cmath>
+
+std::string DrivenKilometresText(float metres) {
+    // Appended rather than joined with +, which g++ 12 misreads as an overlapping copy.
+    std::string shown = platform::formatFixed(static_cast<double>(metres) / 1000.0, 2);
+    shown.append(" Km");
+    return shown;
+}
 
 void DrivenDistance::onStart() {
     mf_distance = 0.0f;
-    if (!mtext_km) return;
-    mtext_km->text = platform::formatDecimal(mf_distance);
+    if (!mtext_km) mtext_km = object().getComponent<platform::ScreenText>();
+    platform::Object* player = scene().findWithTag("Player");
+    mscript_car = player ? player->getComponent<platform::VehicleController>() : nullptr;
+    // The number 0 until the car has moved; from then on the kilometres.
+    if (mtext_km) mtext_km->text = platform::formatDecimal(mf_distance);
+}
+
+void DrivenDistance::fixedUpdate() {
+    platform::VehicleController* car = mscript_car.get();
+    if (!car) return;
+    Drive(car->forwardSpeed(), engine().time().deltaTime);
+}
+
+void DrivenDistance::Drive(float forwardSpeed, float stepSeconds) {
+    const float metres = std::fabs(forwardSpeed) * stepSeconds;
+    if (!std::isfinite(metres) || !(metres > 0.0f)) return;
+    mf_distance += metres;
+    if (AchievementHandler* achievements = AchievementHandler::mscript_achievements)
+        achievements->DistanceDriven(metres);
+    ShowDistance();
+}
+
+void DrivenDistance::ShowDistance() {
+    if (mtext_km) mtext_km->text = DrivenKilometresText(mf_distance);
 }

@@ -1,17 +1,329 @@
 #include "world/GameManager.h"
 
+#include "controls/FingerPosi.h"
+#include "gui/UIparent.h"
+#include "menu/SoundsManager.h"
+#include "platform/Engine.h"
+#include "platform/Format.h"
+#include "platform/RigidBody.h"
+#include "state/AchievementHandler.h"
+#include "state/GameSaveData.h"
+#include "state/SceneNames.h"
+#include "state/StaticVariables.h"
+#include "world/CheckPointManager.h"
+#include "world/LevelLockManager.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+// A missing object is simply not shown or hidden.
+void show(platform::Object* object, bool visible) {
+    if (object) object->setActive(visible);
+}
+
+void stopCar(platform::Object* car) {
+    if (!car) return;
+    if (auto* body = car->getComponent<platform::RigidBody>()) body->setVelocity(platform::Vec3(0.0f));
+}
+
+void playClip(platform::ClipRef SoundsManager::*clip) {
+    if (SoundsManager* sounds = SoundsManager::_instance) SoundsManager::PlayOneShot(sounds->*clip);
+}
+
+// The level number after the five leading characters of a zone tag ("Level5" → 5), if there is one.
+std::optional<std::int32_t> levelNumberOf(const std::optional<std::string>& levelName) {
+    if (!levelName || levelName->size() <= 5) return std::nullopt;
+    const char* first = levelName->data() + 5;
+    const char* last = levelName->data() + levelName->size();
+    std::int32_t number = 0;
+    auto [end, error] = std::from_chars(first, last, number);
+    if (error != std::errc() || end != last) return std::nullopt;
+    return number;
+}
+
+} // namespace
+
+std::string CountdownText(float secondsLeft) {
+    // Whole seconds first, so 59.6 s reads 1:00 and never 0:60. Past 99999 minutes the clock just stops.
+    constexpr double kLongest = 99999.0 * 60.0 + 59.0;
+    double whole = std::round(static_cast<double>(secondsLeft));
+    if (!(whole > 0.0)) whole = 0.0; // also not a number
+    if (whole > kLongest) whole = kLongest;
+    const long long total = static_cast<long long>(whole);
+    const long long seconds = total % 60;
+    std::string text = std::to_string(total / 60);
+    text.append(seconds < 10 ? ":0" : ":");
+    text.append(std::to_string(seconds));
+    return text;
+}
+
+void GameManager::onCreate() {
+    // A new drive starts neither won nor lost, whatever the last scene left behind.
+    StaticVariables::sv_levelComplete = false;
+    StaticVariables::sv_levelFailed = false;
+
+    show(newcontrols, false);
+    StaticVariables::forMobile = true;
+
+    const std::int32_t car = StaticVariables::sv_carSelectedNumber;
+    if (car >= 0 && static_cast<std::size_t>(car) < mg_carArray.size() && mg_carArray[car] && mt_iniPosi) {
+        mg_playerCar = mg_carArray[car];
+        scene().instantiate(mg_playerCar, mt_iniPosi->position(), platform::identityRotation());
+    }
+
+    mg_pausePage = scene().findWithTag("PausePage");
+    mg_playArea = scene().findWithTag("PlayAreaUI");
+    mg_arrow = scene().findWithTag("ArrowDirection");
+    mrend_arrow = mg_arrow ? mg_arrow->getComponentInChildren<platform::Renderer>() : nullptr;
+
+    engine().time().timeScale = 1.0f;
+}
+
 void GameManager::onEnable() {
     if (!mstatic_gameManager) mstatic_gameManager = this;
 }
 
 void GameManager::onDisable() {
-    mstatic_gameManager = nullptr;
+    if (mstatic_gameManager == this) mstatic_gameManager = nullptr;
 }
 
-void GameManager::PauseGame() {}
+void GameManager::onStart() {
+    levelnumber = engine().prefs().getInt(GameSaveData::prefs_unlockedLevels);
 
-void GameManager::ResumeGame() {}
+    if (StaticVariables::sv_gameModeSelected == SceneNames::Traffic) {
+        platform::Object* timer = scene().findWithTag("Timer");
+        mtext_timer = timer ? timer->getComponent<platform::ScreenText>() : nullptr;
+        show(mg_timerUIDisplay, false);
+    } else if (mrend_arrow) {
+        mrend_arrow->setEnabled(false);
+    }
 
-void GameManager::RetryTimer() {}
+    mg_carChosen = scene().findWithTag("Player");
+    show(mg_pausePage, false);
+    mb_timerSet = false;
 
-void GameManager::BackToGame() {}
+    mg_fingerObject = scene().findWithTag("Tuts");
+    if (mg_fingerObject) {
+        mg_fingerObject->transform().setPosition(platform::Vec3(0.86f, 0.0f, 20.0f));
+        mscript_posiTuts = mg_fingerObject->getComponent<FingerPosi>();
+    }
+
+    if (StaticVariables::sv_tutorialSeen) {
+        show(mg_fingerObject, false);
+    } else {
+        mi_tutsteps = 1;
+        ShowTutorial();
+    }
+
+    _locks = object().getComponent<LevelLockManager>();
+}
+
+void GameManager::update() {
+    const platform::Input& input = engine().input();
+    const float dt = engine().time().deltaTime;
+
+    if (input.keyDown("Q")) {
+        ++mi_tutsteps;
+        ShowTutorial();
+    }
+
+    if (mb_timerSet && (!StaticVariables::sv_levelComplete || StaticVariables::sv_levelFailed)) {
+        mf_timerLevel -= dt;
+        if (mf_timerLevel <= 0.0f) {
+            levelFail();
+        } else if (mtext_timer) {
+            mtext_timer->text = CountdownText(mf_timerLevel);
+        }
+    }
+
+    platform::Transform* target = nullptr;
+    if (mb_showDirection) {
+        target = mt_driveDirection;
+    } else if (StaticVariables::sv_gameModeSelected == SceneNames::Traffic) {
+        if (levelnumber > 10) {
+            if (mrend_arrow) mrend_arrow->setEnabled(false);
+        } else {
+            const std::size_t zone = levelnumber >= 2 ? static_cast<std::size_t>(levelnumber - 1) : 0;
+            if (zone < mt_lvlPosi.size()) target = mt_lvlPosi[zone];
+        }
+    }
+    if (target && mg_arrow) {
+        platform::Transform& arrow = mg_arrow->transform();
+        const platform::Quat goal = platform::lookRotation(target->position() - arrow.position());
+        arrow.setRotation(platform::slerp(arrow.rotation(), goal, platform::followFraction(25.0f, dt)));
+    }
+
+    if (input.mouseDown[0] && mgui_tuts && mgui_tuts->isActiveAndEnabled() &&
+        mgui_tuts->screenRect(input.screenWidth, input.screenHeight)
+            .contains(input.mousePosition.x, input.mousePosition.y)) {
+        mgui_tuts->setEnabled(false);
+        stopRoutine("RemoveTutorial");
+        engine().log().info("Tutorial");
+        show(newcontrols, true);
+    }
+}
+
+void GameManager::PauseGame() {
+    show(mg_pausePage, true);
+    show(mg_playArea, false);
+    engine().time().timeScale = 0.0f;
+}
+
+void GameManager::ResumeGame() {
+    show(mg_pausePage, false);
+    show(mg_playArea, true);
+    engine().time().timeScale = 1.0f;
+}
+
+void GameManager::RetryTimer() {
+    engine().log().info("Retry Checkpoint");
+    mf_collectedChck = 0.0f;
+    StaticVariables::sv_levelFailed = false;
+    StaticVariables::sv_levelComplete = false;
+    if (mscript_levelFailUI) mscript_levelFailUI->MoveOutGUI();
+    if (mscript_levelWinUI) mscript_levelWinUI->MoveOutGUI();
+    // Hook for the checkpoint courses: shows gate 1 again once they are in.
+    if (CheckPointManager* gates = CheckPointManager::mscript_chckpnt) gates->CheckPointControl(1);
+    if (mt_latestPosi) mt_latestPosi->setPosition(mv_retryPosi);
+    if (mg_carChosen) {
+        mg_carChosen->transform().setPosition(mv_retryPosi);
+        stopCar(mg_carChosen);
+    }
+    SetTimerInLevel(mf_retryTime, mt_latestPosi);
+    show(mg_levelNotUI, false);
+    show(mg_playArea, true);
+    show(mg_timerUIDisplay, true);
+}
+
+void GameManager::BackToGame() {
+    if (mrend_arrow) mrend_arrow->setEnabled(false);
+    mb_showDirection = false;
+    show(mg_levelParent, true);
+    StaticVariables::sv_levelFailed = false;
+    StaticVariables::sv_levelComplete = false;
+    if (CheckPointManager* gates = CheckPointManager::mscript_chckpnt) gates->CheckPointControl(1);
+    if (mscript_levelFailUI) mscript_levelFailUI->MoveOutGUI();
+    if (mscript_levelWinUI) mscript_levelWinUI->MoveOutGUI();
+    show(mg_playArea, true);
+    show(mg_levelNotUI, true);
+    show(mg_timerUIDisplay, false);
+    show(mg_levelDetector, true);
+    show(mg_levelSelected, false);
+    if (_locks) _locks->SetLocks();
+}
+
+void GameManager::LevelInfo(platform::Object* levelDetector, platform::Object* level) {
+    mg_levelDetector = levelDetector;
+    mg_levelSelected = level;
+}
+
+void GameManager::SetTimerInLevel(float f_setTime, platform::Transform* startPosi) {
+    mf_collectedChck = 0.0f;
+    show(mg_levelParent, false);
+    if (mrend_arrow) mrend_arrow->setEnabled(true);
+    mb_showDirection = true;
+    show(mg_levelDetector, false);
+    show(mg_levelNotUI, false);
+    show(mg_timerUIDisplay, true);
+    mt_latestPosi = startPosi;
+    // A time that is not a number cannot count down; it fails at once, as a time of 0 does.
+    mf_timerLevel = mf_retryTime = std::isnan(f_setTime) ? 0.0f : f_setTime;
+    mb_timerSet = true;
+}
+
+void GameManager::SetStartPosition(platform::Transform* startPosi) {
+    mt_latestPosi = startPosi;
+}
+
+void GameManager::CheckPointsCount() {
+    mf_collectedChck += 1.0f;
+    if (mf_collectedChck >= mf_CheckPoints && !StaticVariables::sv_levelFailed) LevelWinPage();
+}
+
+void GameManager::LevelWinPage() {
+    StaticVariables::sv_levelComplete = true;
+    show(mg_timerUIDisplay, false);
+    show(mg_playArea, false);
+    stopCar(mg_carChosen);
+    if (mscript_levelWinUI) mscript_levelWinUI->MoveInGUI();
+    mb_timerSet = false;
+    if (!StaticVariables::sv_levelTypeStunt) {
+        const std::optional<std::int32_t> won = levelNumberOf(StaticVariables::sv_levelName);
+        if (won && *won < std::numeric_limits<std::int32_t>::max()) {
+            mi_nextLvl = *won + 1;
+            platform::PreferenceStore& prefs = engine().prefs();
+            if (prefs.getInt(GameSaveData::prefs_unlockedLevels) < mi_nextLvl)
+                prefs.setInt(GameSaveData::prefs_unlockedLevels, mi_nextLvl);
+        }
+    }
+    engine().log().info("LevelComplete");
+    playClip(&SoundsManager::_levelWin);
+}
+
+void GameManager::levelFail() {
+    if (StaticVariables::sv_levelFailed) return;
+    StaticVariables::sv_levelFailed = true;
+    show(mg_timerUIDisplay, false);
+    show(mg_playArea, false);
+    if (mscript_levelFailUI) mscript_levelFailUI->MoveInGUI();
+    mb_timerSet = false;
+    engine().log().info("LevelFail");
+    playClip(&SoundsManager::_levelFail);
+}
+
+void GameManager::ShowTutorial() {
+    if (StaticVariables::sv_tutorialSeen) return;
+    StaticVariables::sv_tutorialSeen = true;
+    show(mg_fingerObject, false);
+}
+
+void GameManager::DaimondScore() {
+    mf_daimondScore += 5000.0f;
+    std::string line = "Daimond Score: ";
+    line.append(platform::formatDecimal(mf_daimondScore));
+    engine().log().info(line);
+
+    mf_daimondCount += 1.0f;
+    if (mtext_dCount) mtext_dCount->text = platform::formatDecimal(mf_daimondCount);
+
+    platform::PreferenceStore& prefs = engine().prefs();
+    const float total = prefs.getFloat(GameSaveData::prefs_score) + mf_daimondScore;
+    prefs.setFloat(GameSaveData::prefs_score, total);
+
+    if (!(StaticVariables::sv_noviceTH && StaticVariables::sv_mediocreTH))
+        if (AchievementHandler* achievements = AchievementHandler::mscript_achievements)
+            achievements->DaimondAchievements(prefs.getFloat(GameSaveData::prefs_score));
+
+    if (mf_daimondCount == 35.0f && prefs.getInt(GameSaveData::prefs_legend) != 35) {
+        engine().log().info("Legendry Daimond achieved");
+        prefs.setInt(GameSaveData::prefs_legend, 35);
+    }
+}
+
+void GameManager::PointDirection(platform::Transform* goDirection) {
+    mt_driveDirection = goDirection;
+    mb_showDirection = true;
+}
+
+void GameManager::RetryFromCheckPoint() {
+    if (!mt_latestPosi || !mg_carChosen) return;
+    mg_carChosen->transform().setPosition(mt_latestPosi->position());
+    stopCar(mg_carChosen);
+}
+
+void GameManager::Pause() {
+    engine().time().timeScale = 0.0f;
+    invoke("UnPause", 1.0f, [this] { UnPause(); });
+}
+
+void GameManager::UnPause() {
+    engine().time().timeScale = 1.0f;
+}
+
+void GameManager::RemoveTutorial() {}
+
+void GameManager::Controls() {}

@@ -1,0 +1,13 @@
+#include "world/AirportGate.h"
+
+#include "menu/SoundsManager.h"
+#include "platform/Object.h"
+#include "platform/RigidBody.h"
+
+void AirportGate::onCollision(platform::Object& other) {
+    if (other.tag() != "PlayerBody" && other.tag() != "Player") return;
+    if (SoundsManager* sounds = SoundsManager::_instance) SoundsManager::PlayOneShot(sounds->_hitSound);
+    platform::RigidBody* body = object().getComponent<platform::RigidBody>();
+    if (!body) body = &object().addComponent<platform::RigidBody>();
+    body->mass = 0.0f;
+}
