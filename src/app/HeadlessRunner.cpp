@@ -13,6 +13,7 @@
 #include "platform/render/SceneRenderer.h"
 #include "scenes/Scenes.h"
 #include "state/SceneNames.h"
+#include "state/StaticVariables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -495,6 +496,14 @@ int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
             err << " " << name;
         err << "\n";
         return 2;
+    }
+    if (first != SceneNames::Startup) {
+        // Straight into a scene: the mode and control scheme that the menu would have chosen.
+        using SV = StaticVariables;
+        if (first == SceneNames::Traffic || first == SceneNames::FreeRoam || first == SceneNames::CheckPoint)
+            SV::sv_gameModeSelected = first;
+        if (!SV::sv_btnController && !SV::sv_tiltControl && !SV::sv_steeringControl)
+            SV::sv_btnController = true;
     }
     engine.start(first);
     // Straight into another scene: the boot object is there as after a launch, without its menu load.

@@ -3,9 +3,11 @@
 #include "platform/Input.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 void VirtualAxis::update(float value) {
+    if (std::isnan(value)) return;
     value_ = std::clamp(value, -1.0f, 1.0f);
 }
 std::shared_ptr<VirtualAxis> VirtualInput::axis(const std::string& name) {
@@ -36,5 +38,27 @@ float VirtualInput::keyValue(const std::string& name) const {
 void VirtualInput::bindKeys(const std::string& axisName, std::string negative, std::string positive) {
     keys_[axisName] = KeyBinding{std::move(negative), std::move(positive), 0.0f};
 }
-void VirtualInput::update(const Input&, float) {}
+namespace {
+// Keys ease in and out at this many units a second.
+constexpr float kKeySpeed = 3.0f;
+
+float moveTowards(float current, float target, float maxDelta) {
+    if (std::abs(target - current) <= maxDelta) return target;
+    return current + (target > current ? maxDelta : -maxDelta);
+}
+} // namespace
+
+void VirtualInput::update(const Input& input, float deltaTime) {
+    if (!std::isfinite(deltaTime) || deltaTime < 0.0f) deltaTime = 0.0f;
+    const float step = kKeySpeed * deltaTime;
+    // No time passing (a paused game): the keys stay where they are, reversals too.
+    if (step <= 0.0f) return;
+    for (auto& [name, binding] : keys_) {
+        const float target =
+            (input.key(binding.positive) ? 1.0f : 0.0f) - (input.key(binding.negative) ? 1.0f : 0.0f);
+        // A reversal starts from the centre at once instead of first easing back through it.
+        if (target != 0.0f && binding.value * target < 0.0f) binding.value = 0.0f;
+        binding.value = moveTowards(binding.value, target, step);
+    }
+}
 } // namespace platform

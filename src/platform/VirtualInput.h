@@ -15,7 +15,7 @@ public:
     explicit VirtualAxis(std::string name) : name_(std::move(name)) {}
     const std::string& name() const { return name_; }
     float value() const { return value_; }
-    // Sets the value (clamped to −1..1).
+    // Sets the value (clamped to −1..1); NaN leaves it as it was.
     void update(float value);
 
 private:

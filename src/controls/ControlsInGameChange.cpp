@@ -1,0 +1,7 @@
+#include "controls/ControlsInGameChange.h"
+
+#include "platform/Engine.h"
+
+void ControlsInGameChange::onStart() {
+    engine().input().multiTouchEnabled = true;
+}
