@@ -21,8 +21,9 @@ struct RaycastHit {
 };
 
 // The physics world of the running game: static colliders, rigid bodies, trigger volumes and vehicles.
-// Colliders and bodies join when their components are enabled and leave when disabled or destroyed; the
-// engine steps the world once per fixed step, after the components' fixed updates.
+// Colliders and bodies join when their components are enabled and leave when disabled or destroyed (their
+// Bullet objects are built at the next step); the engine steps the world once per fixed step, after the
+// components' fixed updates. Kinematic bodies collide with dynamic ones only.
 class Physics {
 public:
     Physics();
@@ -36,7 +37,8 @@ public:
     // Gravity in m/s² (default 0, -9.81, 0).
     Vec3 gravity() const;
     void setGravity(Vec3 gravity);
-    // The closest solid collider along a ray (triggers are ignored); false when nothing is hit.
+    // The closest solid collider along a ray (triggers are ignored); false when nothing is hit or the ray
+    // makes no sense (not finite, no direction, no length).
     bool raycast(Vec3 from, Vec3 direction, float maxDistance, RaycastHit& hit) const;
     // Collision objects in the world (static, moving and trigger).
     int objectCount() const;
@@ -49,6 +51,7 @@ public:
     void add(VehicleController& vehicle);
     void remove(VehicleController& vehicle);
 
+    // The world's inner workings, for the engine layer's physics components only.
     struct Impl;
     Impl& impl() { return *impl_; }
 

@@ -9,9 +9,10 @@ namespace platform {
 
 class RigidBody;
 
-// How a car drives: engine, brakes, steering, tyres and springs.
+// How a car drives: engine, brakes, steering, tyres and springs. Values that make no sense (not finite,
+// negative, absurd) are replaced or clamped when the car drives.
 struct VehicleTuning {
-    float mass = 1200.0f;             // kg
+    float mass = 1200.0f;             // kg; the car's rigid body takes it (and the centre of mass)
     float engineForce = 5000.0f;      // N at full throttle, shared by the driven wheels
     float brakeForce = 90.0f;         // brake impulse per wheel at full brake
     float reverseForce = 2500.0f;     // N at full reverse
@@ -25,15 +26,16 @@ struct VehicleTuning {
     float suspensionStiffness = 30.0f;
     float suspensionDamping = 3.0f;
     float suspensionCompression = 4.0f;
-    float rollInfluence = 0.08f; // below 1 keeps the car from rolling over in turns
-    float downforce = 2.0f;      // N per (m/s)² pressing the car down
-    Vec3 centerOfMass{0, -0.35f, 0.0f};
-    bool frontWheelDrive = false; // rear-wheel drive unless set
+    float rollInfluence = 0.08f;        // below 1 keeps the car from rolling over in turns
+    float downforce = 2.0f;             // N per (m/s)² pressing the car down while a wheel is on the ground
+    float rollingResistance = 0.5f;     // m/s² of slowing while neither throttle nor brake is given
+    Vec3 centerOfMass{0, -0.35f, 0.0f}; // in the car object's local space
+    bool frontWheelDrive = false;       // rear-wheel drive unless set
     bool allWheelDrive = false;
 };
 
-// One wheel of a vehicle, on a child object of the car whose local position is the wheel's centre at rest.
-// Disabled, the wheel carries no load and gives no grip, drive or brake.
+// One wheel of a vehicle, on a child object of the car whose local position is the wheel's centre at rest
+// (the car's weight settles it there). Disabled, the wheel carries no load and gives no grip, drive or brake.
 class VehicleWheel : public Component {
 public:
     float radius = 0.36f;
@@ -47,6 +49,7 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+    void onDestroy() override;
 
     // For the physics world: the state of the last step.
     void setContact(bool grounded, float spinSpeed) {
@@ -62,13 +65,15 @@ private:
 };
 
 // A car on a raycast vehicle: the rigid body on the same object carries it, the VehicleWheel components
-// on its children are its wheels (found when the vehicle joins the world).
+// below it are its wheels (found when the vehicle first drives, in the order of the children). The car
+// faces +z of its object and steers towards +x. While the body is kinematic the vehicle does nothing.
 class VehicleController : public Component {
 public:
     VehicleTuning tuning;
 
     // Drives for the coming physics steps: steer −1 (left) to 1 (right); accelBrake 1 full throttle to −1
-    // (brakes while rolling forwards, then reverses).
+    // (brakes while rolling forwards, then reverses). Values beyond ±1 are clamped, non-finite ones count as
+    // 0.
     void Move(float steer, float accelBrake);
     // Signed speed along the car's forward axis, m/s (positive forwards).
     float forwardSpeed() const;
