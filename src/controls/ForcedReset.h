@@ -6,8 +6,8 @@ namespace platform {
 class Transform;
 }
 
-// The reset button's action: lifts the player's car by one unit, so a car stuck on its side or in a wall
-// can drop free.
+// The reset button's action: lifts the player's car by one unit, so a car stuck in a wall can drop free;
+// a car on its side or roof is also turned back onto its wheels.
 class ForcedReset : public platform::Component {
 public:
     static inline ForcedReset* mscript_reset = nullptr;

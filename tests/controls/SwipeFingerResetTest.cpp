@@ -4,6 +4,7 @@
 #include "gui/ClickEventManager.h"
 #include "platform/Engine.h"
 #include "state/StaticVariables.h"
+#include "support/PhysicsCar.h"
 #include "support/TestEngine.h"
 #include "world/GameManager.h"
 
@@ -204,13 +205,13 @@ namespace {
 
 struct Reset : Rig<ForcedReset> {
     Object* car = nullptr;
-    explicit Reset(bool withCar = true)
-        : Rig<ForcedReset>(Vec3(0), [withCar](Scene& s, ForcedReset&) {
+    explicit Reset(bool withCar = true, Vec3 euler = Vec3(10, 30, 0))
+        : Rig<ForcedReset>(Vec3(0), [withCar, euler](Scene& s, ForcedReset&) {
               if (!withCar) return;
               Object& player = s.createObject("Car");
               player.setTag("Player");
               player.transform().setPosition(Vec3(1, 2, 3));
-              player.transform().setEulerAngles(Vec3(0, 0, 90));
+              player.transform().setEulerAngles(euler);
           }) {
         car = t.scene().find("Car");
         t.frames(1);
@@ -227,7 +228,18 @@ TEST(ForcedReset, EachPressOfTheResetButtonLiftsTheCarOneUnit) {
     ClickEventManager::CheckGUIClick(std::string("Btn_Resetter"));
     ClickEventManager::CheckGUIClick(std::string("Btn_Resetter"));
     EXPECT_NEAR(glm::distance(r.car->transform().position(), Vec3(1, 4, 3)), 0.0f, 1e-5f);
-    EXPECT_EQ(r.car->transform().rotation(), rotation);
+    EXPECT_EQ(r.car->transform().rotation(), rotation) << "a car on its wheels keeps its rotation";
+}
+
+TEST(ForcedReset, ACarOnItsSideOrRoofIsAlsoTurnedUprightKeepingItsHeading) {
+    for (Vec3 euler : {Vec3(0, 30, 90), Vec3(0, 30, 180), Vec3(0, 30, -75)}) {
+        Reset r(true, euler);
+        r.component->ResetVehicle();
+        const platform::Transform& car = r.car->transform();
+        EXPECT_NEAR(glm::distance(car.position(), Vec3(1, 3, 3)), 0.0f, 1e-5f);
+        EXPECT_NEAR(car.up().y, 1.0f, 1e-4f) << euler.z;
+        EXPECT_NEAR(car.eulerAngles().y, 30.0f, 0.05f) << euler.z;
+    }
 }
 
 TEST(ForcedReset, WithoutAPlayerCarThereIsNothingToLift) {
@@ -248,4 +260,26 @@ TEST(ForcedReset, TheFirstEnabledInstanceIsTheClassWideOne) {
     EXPECT_EQ(ForcedReset::mscript_reset, r.component);
     r.component->setEnabled(false);
     EXPECT_EQ(ForcedReset::mscript_reset, nullptr);
+}
+
+TEST(ForcedReset, ACarThatLandedOnItsRoofDrivesOnAfterTheResetButton) {
+    PhysicsWorld w;
+    w.ground();
+    PhysicsCar car = PhysicsCar::build(w.scene(), Vec3(0, 2.5f, 0));
+    car.root->transform().setEulerAngles(Vec3(0, 40, 180)); // dropped onto its roof
+    ForcedReset& reset = w.scene().createObject("Reset").addComponent<ForcedReset>();
+    w.seconds(2.0f);
+    ASSERT_LT(car.up().y, 0.0f) << "the car lies on its roof or side";
+    ASSERT_FALSE(car.vehicle->anyWheelGrounded());
+    ASSERT_GT(car.position().y, 0.5f);
+    reset.ResetVehicle();
+    w.seconds(2.0f);
+    EXPECT_GT(car.up().y, 0.99f);
+    EXPECT_TRUE(car.allGrounded());
+    const Vec3 before = car.position();
+    for (int i = 0; i < 100; ++i) {
+        car.vehicle->Move(0.0f, 1.0f);
+        w.steps(1);
+    }
+    EXPECT_GT(glm::distance(car.position(), before), 5.0f);
 }
