@@ -27,4 +27,31 @@ platform::ImageRef CreditsCard();
 platform::ImageRef SliderHandle(bool optionsOut);
 // A hand pointing down at the car buttons.
 platform::ImageRef PointingHand();
+
+// The driving controls: the steering wheel, the two pedals (up or pressed), the steer buttons, the hand
+// brake and the icons of the three control schemes (0 wheel, 1 buttons, 2 tilt).
+platform::ImageRef SteeringWheel();
+platform::ImageRef Pedal(bool accelerator, bool pressed);
+platform::ImageRef SteerButton(bool right);
+platform::ImageRef HandBrakeButton();
+platform::ImageRef SchemeIcon(int scheme);
+// The diamond beside the drive's diamond count.
+platform::ImageRef GemIcon();
+// A see-through dark sheet over the whole page, behind the pause page.
+platform::ImageRef ScreenDim();
+
+// Surface textures for the world's meshes, by the resource name a renderer takes: a two-lane road (one
+// dash along, the lanes across), plain asphalt, grass, one storey and bay of a building's front, rain
+// streaks, a scrolling billboard, water, a kerb's red and white, a runway, and a soft shadow to lay
+// under a car.
+std::string RoadTexture();
+std::string AsphaltTexture();
+std::string GrassTexture();
+std::string FacadeTexture();
+std::string RainTexture();
+std::string BillboardTexture();
+std::string WaterTexture();
+std::string KerbTexture();
+std::string RunwayTexture();
+std::string ShadowTexture();
 } // namespace GameArt

@@ -2,8 +2,10 @@
 
 #include "platform/MeshBuilder.h"
 #include "platform/Renderer.h"
+#include "scenes/GameArt.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <map>
 #include <vector>
 
 namespace {
@@ -32,7 +34,16 @@ struct CarLook {
     bool spareWheel = false;
     bool lightBar = false;
     bool bullBar = false;
+    bool coarse = false; // fewer facets, for the many cars seen from afar
 };
+
+int roundSteps(const CarLook& c, int fine) {
+    return c.coarse ? 1 : fine;
+}
+
+int wheelSteps(const CarLook& c) {
+    return c.coarse ? 10 : 18;
+}
 
 const Color kGlass(0.16f, 0.22f, 0.3f, 1.0f);
 const Color kChrome(0.8f, 0.82f, 0.85f, 1.0f);
@@ -136,7 +147,7 @@ void addPart(std::vector<mb::MeshPart>& parts, platform::Mesh mesh, Mat4 where) 
 void addBody(std::vector<mb::MeshPart>& parts, const CarLook& c) {
     const float midY = c.clearance + c.bodyHeight * 0.5f;
     const float rounding = c.shape == Shape::Jeep || c.shape == Shape::Suv ? 0.08f : 0.16f;
-    addPart(parts, mb::roundedBox(Vec3(c.width, c.bodyHeight, c.length), rounding, c.paint, 3),
+    addPart(parts, mb::roundedBox(Vec3(c.width, c.bodyHeight, c.length), rounding, c.paint, roundSteps(c, 3)),
             at(Vec3(0, midY, 0)));
     const float bumperY = c.clearance + 0.12f;
     for (float end : {1.0f, -1.0f})
@@ -169,22 +180,41 @@ void addCabin(std::vector<mb::MeshPart>& parts, const CarLook& c) {
         return;
     }
     const float glassHeight = c.cabinHeight * 0.8f;
-    addPart(parts, mb::roundedBox(Vec3(cabinWidth, glassHeight, c.cabinLength), 0.1f, kGlass, 2),
+    addPart(parts,
+            mb::roundedBox(Vec3(cabinWidth, glassHeight, c.cabinLength), 0.1f, kGlass, roundSteps(c, 2)),
             at(Vec3(0, waist + glassHeight * 0.5f, z)));
     const Color roof = c.top == Top::Canvas ? Color(0.4f, 0.36f, 0.24f, 1.0f) : c.paint;
     const float roofHeight = c.cabinHeight - glassHeight;
     addPart(parts,
-            mb::roundedBox(Vec3(cabinWidth * 1.02f, roofHeight, c.cabinLength * 1.02f), 0.05f, roof, 2),
+            mb::roundedBox(Vec3(cabinWidth * 1.02f, roofHeight, c.cabinLength * 1.02f), 0.05f, roof,
+                           roundSteps(c, 2)),
             at(Vec3(0, waist + glassHeight + roofHeight * 0.5f, z)));
 }
 
-void addWheels(std::vector<mb::MeshPart>& parts, const CarLook& c) {
+constexpr float kWheelWidth = 0.26f;
+
+// Front left, front right, back left, back right; +x is the car's right.
+std::array<Vec3, 4> wheelCentres(const CarLook& c) {
     const float wheelbase = c.length * 0.31f;
-    const float track = c.width * 0.5f - 0.12f;
-    const platform::Mesh wheel = mb::wheel(c.wheelRadius, 0.26f, kBlack, kChrome, 18);
-    for (float side : {1.0f, -1.0f})
-        for (float end : {1.0f, -1.0f})
-            addPart(parts, wheel, at(Vec3(side * track, c.wheelRadius, end * wheelbase)));
+    // The tyres stand a little proud of the body, so they show from behind.
+    const float track = c.width * 0.5f - 0.02f;
+    return {Vec3(-track, c.wheelRadius, wheelbase), Vec3(track, c.wheelRadius, wheelbase),
+            Vec3(-track, c.wheelRadius, -wheelbase), Vec3(track, c.wheelRadius, -wheelbase)};
+}
+
+platform::Mesh wheelOf(const CarLook& c) {
+    if (!c.coarse) return mb::wheel(c.wheelRadius, kWheelWidth, kBlack, kChrome, wheelSteps(c));
+    // From afar a wheel is a dark drum with a bright hub.
+    const Mat4 onX = glm::rotate(Mat4(1.0f), glm::radians(90.0f), Vec3(0, 0, 1));
+    return mb::merge({{mb::cylinder(c.wheelRadius, kWheelWidth, kBlack, 10), onX},
+                      {mb::cylinder(c.wheelRadius * 0.55f, kWheelWidth + 0.02f, kChrome, 8), onX}},
+                     "coarse_wheel");
+}
+
+void addWheels(std::vector<mb::MeshPart>& parts, const CarLook& c) {
+    const platform::Mesh wheel = wheelOf(c);
+    for (const Vec3& centre : wheelCentres(c))
+        addPart(parts, wheel, at(centre));
 }
 
 void addExtras(std::vector<mb::MeshPart>& parts, const CarLook& c) {
@@ -214,21 +244,86 @@ void addExtras(std::vector<mb::MeshPart>& parts, const CarLook& c) {
         addPart(parts, mb::box(Vec3(c.width * 0.7f, 0.36f, 0.06f), c.trim),
                 at(Vec3(0, c.clearance + 0.3f, c.length * 0.5f + 0.14f)));
     if (c.spareWheel)
-        addPart(parts, mb::wheel(c.wheelRadius * 0.9f, 0.22f, kBlack, kChrome, 18),
+        addPart(parts, mb::wheel(c.wheelRadius * 0.9f, 0.22f, kBlack, kChrome, wheelSteps(c)),
                 atTurned(Vec3(0, c.clearance + c.bodyHeight * 0.6f, -c.length * 0.5f - 0.13f), 90.0f,
                          Vec3(0, 1, 0)));
+}
+
+std::vector<mb::MeshPart> bodyParts(const CarLook& look) {
+    std::vector<mb::MeshPart> parts;
+    addBody(parts, look);
+    addCabin(parts, look);
+    addExtras(parts, look);
+    return parts;
+}
+
+// Each model is built once and shared: the showroom, the drive and the traffic draw the same meshes.
+platform::MeshRef cachedMesh(std::map<int, platform::MeshRef>& cache, int carNumber,
+                             platform::Mesh (*make)(const CarLook&), bool coarse = false) {
+    platform::MeshRef& slot = cache[carNumber];
+    if (!slot) {
+        CarLook look = lookOf(carNumber);
+        look.coarse = coarse;
+        slot = std::make_shared<const platform::Mesh>(make(look));
+    }
+    return slot;
+}
+
+platform::Mesh wholeCar(const CarLook& look) {
+    std::vector<mb::MeshPart> parts = bodyParts(look);
+    addWheels(parts, look);
+    return mb::merge(parts, "menu_car");
 }
 
 } // namespace
 
 platform::MeshRef MenuCarMesh(int carNumber) {
-    const CarLook look = lookOf(carNumber);
-    std::vector<mb::MeshPart> parts;
-    addBody(parts, look);
-    addCabin(parts, look);
-    addWheels(parts, look);
-    addExtras(parts, look);
-    return std::make_shared<const platform::Mesh>(mb::merge(parts, "menu_car_" + std::to_string(carNumber)));
+    static std::map<int, platform::MeshRef> cache;
+    return cachedMesh(cache, carNumber, wholeCar);
+}
+
+platform::MeshRef CoarseCarMesh(int carNumber) {
+    static std::map<int, platform::MeshRef> cache;
+    return cachedMesh(cache, carNumber, wholeCar, true);
+}
+
+platform::MeshRef MenuCarBodyMesh(int carNumber) {
+    static std::map<int, platform::MeshRef> cache;
+    return cachedMesh(cache, carNumber,
+                      [](const CarLook& look) { return mb::merge(bodyParts(look), "car_body"); });
+}
+
+platform::MeshRef MenuCarWheelMesh(int carNumber) {
+    static std::map<int, platform::MeshRef> cache;
+    return cachedMesh(cache, carNumber, wheelOf);
+}
+
+CarShape MenuCarShape(int carNumber) {
+    const CarLook c = lookOf(carNumber);
+    CarShape shape;
+    shape.length = c.length;
+    shape.width = c.width;
+    shape.clearance = c.clearance;
+    shape.waist = c.clearance + c.bodyHeight;
+    shape.roof = shape.waist + (c.top == Top::Open ? c.cabinHeight * 0.7f : c.cabinHeight);
+    shape.wheelRadius = c.wheelRadius;
+    shape.wheelWidth = kWheelWidth;
+    shape.wheelCentres = wheelCentres(c);
+    shape.tailLampY = c.clearance + c.bodyHeight * 0.68f;
+    shape.tailLampX = c.width * 0.36f;
+    return shape;
+}
+
+platform::Object& AddCarShadow(platform::Scene& scene, platform::Object& car, const CarShape& shape) {
+    platform::Object& shadow = scene.createObject("Shadow", &car);
+    shadow.transform().setLocalPosition(Vec3(0, 0.05f, 0));
+    auto& r = shadow.addComponent<platform::Renderer>();
+    r.mesh = std::make_shared<const platform::Mesh>(
+        mb::plane(platform::Vec2(shape.width + 0.7f, shape.length + 0.8f), platform::Vec2(1.0f), kBlack));
+    r.texture = GameArt::ShadowTexture();
+    r.color = Color(0, 0, 0, 0.55f);
+    r.unlit = true;
+    return shadow;
 }
 
 platform::Object& AddMenuCar(platform::Scene& scene, const std::string& name, int carNumber,

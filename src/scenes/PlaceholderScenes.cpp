@@ -1,10 +1,10 @@
 #include "scenes/Scenes.h"
 #include "scenes/SoundClips.h"
 
-// The driving scenes, until their content is built.
+// The stunt courses, until their content is built.
 namespace {
 
-// What every driving scene has for now: a way back to the menu.
+// What every stunt course has for now: a way back to the menu.
 void BuildDrivingPlaceholder(platform::Scene& scene) {
     AddMainCamera(scene, false);
     AddScreenButtonSet(scene);
@@ -13,10 +13,6 @@ void BuildDrivingPlaceholder(platform::Scene& scene) {
 }
 
 } // namespace
-
-void BuildModeScene(platform::Scene& scene) {
-    BuildDrivingPlaceholder(scene);
-}
 
 void BuildStuntScene(platform::Scene& scene, int /*course*/) {
     BuildDrivingPlaceholder(scene);

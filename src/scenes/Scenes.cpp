@@ -13,8 +13,9 @@ void RegisterScenes(platform::SceneManager& scenes) {
     scenes.add(SceneNames::Startup, BuildStartupScene);
     scenes.add(SceneNames::LoadingScene, BuildLoadingScene);
     scenes.add(SceneNames::MainMenu, BuildMainMenuScene);
-    for (const std::string& mode : {SceneNames::Traffic, SceneNames::FreeRoam, SceneNames::CheckPoint})
-        scenes.add(mode, BuildModeScene);
+    scenes.add(SceneNames::Traffic, BuildTrafficScene);
+    scenes.add(SceneNames::FreeRoam, BuildFreeRoamScene);
+    scenes.add(SceneNames::CheckPoint, BuildCheckPointScene);
     for (std::size_t i = 0; i < SceneNames::StuntScenes.size(); ++i) {
         int course = static_cast<int>(i) + 1;
         scenes.add(SceneNames::StuntScenes[i], [course](platform::Scene& s) { BuildStuntScene(s, course); });

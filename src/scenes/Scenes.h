@@ -12,7 +12,10 @@ void RegisterScenes(platform::SceneManager& scenes);
 void BuildStartupScene(platform::Scene& scene);
 void BuildLoadingScene(platform::Scene& scene);
 void BuildMainMenuScene(platform::Scene& scene);
-void BuildModeScene(platform::Scene& scene);
+// The three open worlds, one per game mode.
+void BuildTrafficScene(platform::Scene& scene);
+void BuildFreeRoamScene(platform::Scene& scene);
+void BuildCheckPointScene(platform::Scene& scene);
 void BuildStuntScene(platform::Scene& scene, int course);
 
 // Scene pieces that many scenes share.

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/Scene.h"
+
+#include <vector>
+
+// The ten drivable cars, in roster order (car number 1 to 10), built on the menu's models so the showroom
+// and the drive match. A car's root is tagged "Player" and carries its physics, vehicle, input bridge and
+// brake lights; its children are the body ("PlayerBody"), the two brake lights and the four wheels.
+platform::Template PlayerCarTemplate(int carNumber);
+// All ten, element 0 being car 1: what the level controller picks from by the chosen car's index.
+std::vector<platform::Template> PlayerCarTemplates();
