@@ -59,10 +59,11 @@ TEST(DriveRun, EachModePlacesTheChosenCarAndTheAcceleratorDrivesItForward) {
     for (const Case& c : cases) {
         TempDir dir;
         // 60 km driven unlock car 5, so the test can tell the chosen car from the first one.
-        const std::string script = "pref float HOME 60\n" + toCarPage(c.modeButton) +
-                                   "press Btn_Car05\npress Btn_Drive\nwait 3\n" + kRevealControls +
-                                   "inspect BlackSUV\ninspect Car01\ninspect #Player\npress CarAccelerator 5\n"
-                                   "inspect #Player\n";
+        const std::string script =
+            "pref float HOME 60\n" + toCarPage(c.modeButton) + "press Btn_Car05\npress Btn_Drive\nwait 3\n" +
+            kRevealControls +
+            "inspect BlackSUV\ninspect Car01\ninspect #Player\npress CarAccelerator 5\n"
+            "inspect #Player\n";
         const HeadlessRun r = runHeadless(dir, script);
         ASSERT_EQ(r.exitCode, 0) << c.scene << ": " << r.err;
         EXPECT_FALSE(first(r, std::string("scene: ") + c.scene).empty()) << r.out;
@@ -142,4 +143,19 @@ TEST(DriveRun, TwoKilometresDrivenReachTheMenuAfterARestartAndUnlockCarFive) {
     EXPECT_NE(first(menu, "inspect: LockText").find(R"(text="CAR UNLOCKED")"), std::string::npos)
         << first(menu, "inspect: LockText");
     EXPECT_NE(first(menu, R"("prefs":)").find(R"("c5":1)"), std::string::npos) << first(menu, R"("prefs":)");
+}
+
+TEST(DriveRun, SavedDistanceAndScoreEarnTheirAchievementsInEveryDrivingScene) {
+    TempDir dir;
+    const HeadlessRun r =
+        runHeadless(dir, "pref float HOME 400\npref float z1 60000\nwait 0.1\n", "--scene FreeRoam");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::string> expected = {"log: Check Distance: 400", "log: Check Score: 60000",
+                                               "log: Driving Test passed", "log: Novice Driver",
+                                               "log: Mediocre Driver",     "log: Novice Treasure Hunter"};
+    std::size_t at = 0;
+    for (const std::string& line : r.lines())
+        if (at < expected.size() && line.find(expected[at]) != std::string::npos) ++at;
+    EXPECT_EQ(at, expected.size()) << "in this order:\n" << r.out;
+    EXPECT_TRUE(r.with("Pro Driver").empty());
 }
