@@ -1,23 +1,28 @@
+#include "controls/CarUserControl.h"
 #include "controls/InCamera.h"
 #include "gui/MoveUIBase.h"
 #include "gui/UIparent.h"
 #include "menu/CarDisplay.h"
 #include "menu/CarRoster.h"
 #include "menu/Credits.h"
+#include "menu/IntroDrive.h"
 #include "menu/MenuHandler.h"
 #include "menu/ShowCarIntro.h"
 #include "platform/Camera.h"
+#include "platform/Collider.h"
 #include "platform/Light.h"
 #include "platform/MeshBuilder.h"
 #include "platform/Renderer.h"
 #include "platform/ScreenText.h"
 #include "scenes/GameArt.h"
 #include "scenes/MenuCars.h"
+#include "scenes/PlayerCars.h"
 #include "scenes/Scenes.h"
 #include "scenes/SoundClips.h"
 #include "state/DisplayDrivenDistance.h"
 #include "state/LockCheck.h"
 #include "state/UnlockText.h"
+#include "world/IntroCarStop.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
@@ -40,6 +45,8 @@ using platform::Vec3;
 // ---- Where things stand in the world.
 
 const Vec3 kIntroCarAt(0, 0, 0);
+// How far down the road the intro car starts.
+constexpr float kIntroRunUp = 18.5f;
 const Vec3 kIntroCameraPoint(5.5f, 2.0f, 5.5f);
 const Vec3 kCameraStart(0, 8, -22);
 const Vec3 kPlatformAt(16, 0, 10);
@@ -136,10 +143,12 @@ IntroPage BuildIntroPage(Scene& scene) {
         AddPicture(scene, "OptionSlider", GameArt::SliderHandle(true), onPage(24, 250, 2), &page.object());
     SlideFrom(handle.object(), Edge::Left);
     intro.handle = &handle;
-    // The up arrow appears when the page first comes in; the down arrow waits for the slider to open.
+    // Each call that brings the page in toggles the up arrow. The opening makes two (the intro car's stop,
+    // then the tour at four seconds), so the arrow starts shown and is shown once the opening is over; the
+    // down arrow waits for the slider to open.
     ScreenTexture& up =
         AddPageButton(scene, page, "Btn_slideUp", "\u25B2", onPage(24, 500, 3), 64, 64, Edge::Left);
-    up.setEnabled(false);
+    up.setEnabled(true);
     intro.slideUp = &up.object();
     ScreenTexture& down =
         AddPageButton(scene, page, "Btn_slideDown", "\u25BC", onPage(24, 176, 3), 64, 64, Edge::Left);
@@ -257,9 +266,14 @@ platform::Mat4 placed(Vec3 at) {
 
 // Grass all round, the road running along z past the intro car, and its centre dashes.
 void AddGroundAndRoad(Scene& scene) {
-    AddModel(scene, "Ground",
-             mb::plane(platform::Vec2(300, 300), platform::Vec2(30, 30), Color(0.2f, 0.34f, 0.18f, 1)),
-             Vec3(0, 0, 0));
+    Object& ground =
+        AddModel(scene, "Ground",
+                 mb::plane(platform::Vec2(300, 300), platform::Vec2(30, 30), Color(0.2f, 0.34f, 0.18f, 1)),
+                 Vec3(0, 0, 0));
+    // What the intro car drives on: a slab whose top is the grass.
+    auto& slab = ground.addComponent<platform::BoxCollider>();
+    slab.size = Vec3(300, 1, 300);
+    slab.center = Vec3(0, -0.5f, 0);
     AddModel(scene, "Road",
              mb::plane(platform::Vec2(9, 300), platform::Vec2(1, 30), Color(0.17f, 0.17f, 0.19f, 1)),
              Vec3(0, 0.01f, 0));
@@ -314,10 +328,30 @@ void AddScenery(Scene& scene) {
     AddModel(scene, "Skyline", mb::merge(skyline, "skyline"), Vec3(0, 0, 0));
 }
 
+platform::Transform& AddMarker(Scene& scene, const std::string& name, Vec3 at);
+
 // The car the camera circles, with the middle of its body that the camera looks at and the point above it
-// that the follow camera trails.
+// that the follow camera trails. It drives in from down the road and is frozen by its stop, which brings
+// the intro page in.
 Object& AddIntroCar(Scene& scene) {
-    Object& car = AddMenuCar(scene, "IntroCar", 1, kIntroCarAt, 0.0f);
+    Object& car = scene.instantiate(PlayerCarTemplate(1), kIntroCarAt - Vec3(0, 0, kIntroRunUp));
+    car.setName("IntroCar");
+    // Nobody steers it: the intro drive gives the throttle.
+    if (auto* input = car.getComponent<CarUserControl>()) input->setEnabled(false);
+    // The cabin's nose meets the stop's near face as the car's middle reaches its mark.
+    float noseAhead = 0.0f;
+    for (Object* part : car.children())
+        if (part->tag() == "PlayerBody")
+            if (auto* cabin = part->getComponent<platform::BoxCollider>())
+                noseAhead = part->transform().localPosition().z + cabin->center.z + cabin->size.z * 0.5f;
+    Object& stop = scene.createObject("IntroCarStop");
+    stop.transform().setPosition(kIntroCarAt + Vec3(0, 1.0f, noseAhead + 1.0f));
+    auto& volume = stop.addComponent<platform::BoxCollider>();
+    volume.isTrigger = true;
+    volume.size = Vec3(6, 2, 2);
+    stop.addComponent<IntroCarStop>();
+    auto& drive = car.addComponent<IntroDrive>();
+    drive.mt_stop = &AddMarker(scene, "IntroCarMark", kIntroCarAt);
     scene.createObject("IntroCarCentre", &car).transform().setLocalPosition(Vec3(0, 0.8f, 0));
     scene.createObject("FollowPoint", &car).transform().setLocalPosition(Vec3(0, 2.2f, 0));
     return car;

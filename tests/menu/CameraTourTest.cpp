@@ -35,13 +35,14 @@ Flags flags(MenuScene& m) {
     return {c.mb_introDisplay, c.mb_rotateArnd, c.mb_iniCamPosi, c.mb_lookSettings, c.mb_lookGM, c.mb_lookCS};
 }
 
-// The camera's bearing round the car, in degrees, and how far it is from the vertical through the car.
+// The camera's bearing round the car, in degrees, and how far it is from the vertical through the middle of
+// the car's body (what the circling turns about).
 float bearing(MenuScene& m) {
-    const Vec3 d = m.camera().position() - m.object("IntroCar").transform().position();
+    const Vec3 d = m.camera().position() - m.object("IntroCarCentre").transform().position();
     return glm::degrees(std::atan2(d.x, d.z));
 }
 float radius(MenuScene& m) {
-    const Vec3 d = m.camera().position() - m.object("IntroCar").transform().position();
+    const Vec3 d = m.camera().position() - m.object("IntroCarCentre").transform().position();
     return std::hypot(d.x, d.z);
 }
 // How far the camera turned about the car, clockwise seen from above, since `before`.
@@ -246,6 +247,8 @@ TEST_F(CameraTourTest, ReturnTimerAtOnceBringsTheIntroWithoutTouchingTheFlags) {
 TEST_F(CameraTourTest, ATourWithoutItsFollowCameraNeverLeavesTheOpening) {
     m.t.frames(1);
     m.tour().mscript_cam = nullptr;
+    // The tour alone: the intro car's stop would bring the page in by itself.
+    m.object("IntroCarStop").setActive(false);
     m.wait(10.0);
     EXPECT_EQ(flags(), kWaiting);
     EXPECT_EQ(m.page("IntroPage"), PagePlace::Away);

@@ -1,3 +1,4 @@
+#include "platform/RigidBody.h"
 #include "state/StaticVariables.h"
 #include "support/MenuScene.h"
 
@@ -10,6 +11,8 @@ namespace {
 constexpr double kFrame = TestEngine::kDt;
 // An element's slide, plus the stagger of a page's last element.
 constexpr double kPageSlide = 0.6 + 2 * 0.08;
+// By then the menu's intro car has come to rest at its stop (it drives in and stops at about 4.1 s).
+constexpr double kIntroCarStopped = 4.3;
 
 const char* const kPages[] = {"IntroPage", "SettingsPage", "GameModePage", "CarSelectionPage"};
 
@@ -46,7 +49,10 @@ TEST_F(MenuFlowTest, NoPageIsOnScreenUntilTheTourBringsInTheIntroPageAtFourSecon
     onlyHome(nullptr, "before 4 s");
     m.until(4.0 + 2 * kFrame);
     EXPECT_EQ(m.page("IntroPage"), PagePlace::Moving);
-    m.until(4.0 + kPageSlide + kFrame);
+    // The intro car comes to rest at its mark a moment later and calls the page in again.
+    m.until(kIntroCarStopped + kPageSlide);
+    EXPECT_TRUE(m.object("IntroCar").getComponent<platform::RigidBody>()->isKinematic);
+    EXPECT_LT(glm::length(m.object("IntroCar").transform().position()), 0.3f) << "at its mark";
     onlyHome("IntroPage", "after the intro slide");
     EXPECT_TRUE(m.shown("Btn_slideUp")) << "the first intro page shows the slider's up arrow";
     EXPECT_FALSE(m.shown("Btn_slideDown"));

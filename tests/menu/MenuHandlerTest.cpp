@@ -70,7 +70,8 @@ TEST(MenuHandler, DriveStartsOnlyWithCarOneOrACarWhoseMarkHoldsOne) {
 
 TEST(MenuHandler, PagesOutsideZeroToThreeChangeNothing) {
     MenuScene m;
-    m.until(4.0 + kPageSlide + kFrame);
+    // After the opening: the tour's call at 4 s and the intro car's stop a moment later.
+    m.until(4.3 + kPageSlide + kFrame);
     const std::vector<std::string> before = snapshot(m);
     for (int page : {4, -1, 100}) {
         m.menu().RemoveUI(page);
@@ -95,7 +96,11 @@ TEST(MenuHandler, RemovingAPageShowsTheOptionButtonsAgain) {
 
 TEST(MenuHandler, EachIntroCallTogglesTheUpArrowSoTwoCallsLeaveItAsItWas) {
     MenuScene m;
+    // The opening makes two calls, the tour's at 4 s and the intro car's stop just after: the arrow, shown
+    // from the start, is hidden by the first and back by the second.
     m.until(4.0 + kFrame);
+    EXPECT_FALSE(m.shown("Btn_slideUp"));
+    m.until(4.3);
     ASSERT_TRUE(m.shown("Btn_slideUp"));
     m.menu().IntroUI();
     EXPECT_FALSE(m.shown("Btn_slideUp"));

@@ -17,10 +17,11 @@ std::string first(const HeadlessRun& r, const std::string& part) {
 }
 
 // From a fresh start to the car-selection page through "Btn_Start" and "Btn_Traffic". The menu's first frame
-// is frame 61 (1.017 s); its tour brings the intro page in 4 s later, at frame 301.
+// is frame 61 (1.017 s); its tour brings the intro page in 4 s later, at frame 301, and the intro car's
+// stop calls it in again a moment later.
 const char* const kToCarSelection = R"(wait 5.0
 inspect Btn_Start
-wait 0.65
+wait 0.9
 inspect Btn_Start
 press Btn_Start
 frames 118
@@ -46,7 +47,7 @@ TEST(MenuRun, FreshStartReachesTheCarPageOnTimeAndDrivesCarOneIntoTraffic) {
     EXPECT_NE(start[0].find("position=(0.375,-0.913,3)"), std::string::npos)
         << "away before 4 s: " << start[0];
     EXPECT_NE(start[1].find("position=(0.375,0.087,3)"), std::string::npos)
-        << "home 0.6 s after: " << start[1];
+        << "home 0.9 s after: " << start[1];
 
     // The game-mode page comes in as the camera lands, two seconds after the release.
     const long started = frameOf(first(r, "log: Btn_Start"));

@@ -1,13 +1,13 @@
 #include "platform/ImageFile.h"
 #include "support/HeadlessRun.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 
 namespace {
 
-// The average colour of a rectangle given in pixels from the bottom-left, from a picture stored top row first.
+// The average colour of a rectangle given in pixels from the bottom-left, from a picture stored top row
+// first.
 platform::Color averageColour(const platform::Image& image, platform::Rect r) {
     double sum[3] = {0, 0, 0};
     int count = 0;
@@ -15,7 +15,8 @@ platform::Color averageColour(const platform::Image& image, platform::Rect r) {
         for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
             if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
             const std::size_t i = (static_cast<std::size_t>(image.height - 1 - y) * image.width + x) * 4;
-            for (int c = 0; c < 3; ++c) sum[c] += image.rgba[i + c] / 255.0;
+            for (int c = 0; c < 3; ++c)
+                sum[c] += image.rgba[i + c] / 255.0;
             ++count;
         }
     if (count == 0) return platform::Color(0, 0, 0, 0);
@@ -27,7 +28,8 @@ bool rectOf(const HeadlessRun& run, const std::string& name, platform::Rect& out
     for (const std::string& line : run.with("inspect: " + name + " ")) {
         std::size_t at = line.find(" rect=(");
         if (at == std::string::npos) continue;
-        return std::sscanf(line.c_str() + at, " rect=(%f,%f,%f,%f)", &out.x, &out.y, &out.width, &out.height) == 4;
+        return std::sscanf(line.c_str() + at, " rect=(%f,%f,%f,%f)", &out.x, &out.y, &out.width,
+                           &out.height) == 4;
     }
     return false;
 }
@@ -50,7 +52,8 @@ TEST(MenuScreenshots, EveryPageIsDrawnWithItsButtons) {
     };
     std::string script;
     for (const Page& p : pages)
-        script += std::string(p.before) + "inspect " + p.button + "\nscreenshot " + (dir.path / p.file).string() + "\n";
+        script += std::string(p.before) + "inspect " + p.button + "\nscreenshot " +
+                  (dir.path / p.file).string() + "\n";
     HeadlessRun run = runHeadless(dir, script);
     if (run.exitCode == 4) GTEST_SKIP() << "no graphics here: " << run.err;
     ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
