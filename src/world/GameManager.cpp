@@ -186,7 +186,7 @@ void GameManager::RetryTimer() {
     StaticVariables::sv_levelComplete = false;
     if (mscript_levelFailUI) mscript_levelFailUI->MoveOutGUI();
     if (mscript_levelWinUI) mscript_levelWinUI->MoveOutGUI();
-    // Hook for the checkpoint courses: shows gate 1 again once they are in.
+    // The course starts over: gate 1 shows again, gates 2 to 5 hide.
     if (CheckPointManager* gates = CheckPointManager::mscript_chckpnt) gates->CheckPointControl(1);
     if (mt_latestPosi) mt_latestPosi->setPosition(mv_retryPosi);
     if (mg_carChosen) {

@@ -1,17 +1,46 @@
 #pragma once
 
 #include "platform/Component.h"
+#include "platform/Math.h"
 #include "platform/Object.h"
+#include "platform/Transform.h"
 
-// The stunt-level controller: course, save points, win and fail pages.
+#include <cstdint>
+#include <string>
+
+class UIparent;
+
+// The stunt-level controller: knows the running level, records the start and the last save point, shows
+// the win and fail pages, unlocks the next level and carries the stunt buttons' operations.
 class LevelManager : public platform::Component {
 public:
     static inline LevelManager* mscript_levelManager = nullptr;
 
-    // The driving controls of the course.
-    platform::Object* Newcontrols = nullptr;
+    // Set by the scene.
+    UIparent* mscript_levelWinUI = nullptr;
+    UIparent* mscript_levelFailUI = nullptr;
+    platform::Object* Newcontrols = nullptr; // the driving controls of the course
+    // Set by the scene but not used here.
+    platform::Object* mg_tiltControl = nullptr;
+    platform::Object* mg_steerControl = nullptr;
+    platform::Object* mg_btnControl = nullptr;
 
+    // Found or kept at run time.
+    platform::Object* mg_playerCar = nullptr;
+    platform::Object* mg_pausePage = nullptr;
+    platform::Object* mg_playArea = nullptr;
+    bool mb_failed = false;
+    bool mb_win = false;
+    platform::Vec3 mv_retryPosi{0.0f, 0.0f, 0.0f};
+    platform::Quat mq_retryRot = platform::identityRotation();
+    platform::Vec3 mv_startPosi{0.0f, 0.0f, 0.0f};
+    platform::Quat mq_startRot = platform::identityRotation();
+    std::string ms_currentLvl;
+    std::int32_t mi_nextLvl = 0;
+
+    void onCreate() override;
     void onEnable() override;
+    void onStart() override;
     void onDisable() override;
 
     void PauseGame();
@@ -19,4 +48,9 @@ public:
     void RetryStunt();
     void RetryWholeLevel();
     void BackToGame();
+    void LevelWinPage(bool called);
+    void LevelFail(bool called);
+    void SaveLevelPoint(platform::Transform& savePoint);
+    void SetStartPosition();
+    void Controls();
 };
