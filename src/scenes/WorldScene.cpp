@@ -1409,4 +1409,71 @@ GameManager& AddLevelController(Scene& scene, const DrivingScreen& screen, Vec3 
     return game;
 }
 
+// ---- The stunt courses' screen.
+
+StuntScreen AddStuntScreen(Scene& scene) {
+    StuntScreen screen;
+    const Color ink(1, 1, 1, 1);
+
+    Object& play = scene.createObject("PlayArea");
+    play.setTag("PlayAreaUI");
+    screen.playArea = &play;
+    AddButton(scene, "Btn_PauseStunt", "II", onPage(24, 680, 5), 96, 96, &play);
+    AddButton(scene, "Btn_Resetter", "RESET", onPage(134, 680, 5), 150, 96, &play);
+    addPicture(scene, "DistancePanel", GameArt::Board("", 230, 72, 10), onPage(1030, 712, 4), &play);
+    platform::ScreenText& km = addText(scene, "DistanceDriven", onPage(1145, 748, 6), 34, ink, &play);
+    km.text = "0.00 Km";
+    km.object().addComponent<DrivenDistance>().mtext_km = &km;
+
+    // The stunt courses are driven with the wheel; the controller shows these when the course starts.
+    Object& controls = scene.createObject("DrivingControls", &play);
+    controls.addComponent<ControlsInGameChange>();
+    screen.controls = &controls;
+    Object& steering = scene.createObject("SteeringWheel", &controls);
+    steering.addComponent<SteeringGUI>().wheelTexture = GameArt::SteeringWheel();
+    screen.steerControl = &steering;
+    Object& buttons = scene.createObject("SteerButtons", &controls);
+    addAxisButton(scene, "SteerLeft", GameArt::SteerButton(false), onPage(40, 40, 6), "Horizontal", -1.0f,
+                  &buttons);
+    addAxisButton(scene, "SteerRight", GameArt::SteerButton(true), onPage(236, 40, 6), "Horizontal", 1.0f,
+                  &buttons);
+    buttons.setActive(false);
+    screen.buttonControl = &buttons;
+    Object& tilt = scene.createObject("TiltSteering", &controls);
+    tilt.addComponent<platform::TiltInput>().setEnabled(false);
+    screen.tiltControl = &tilt;
+    auto& brake = addAxisButton(scene, "CarBrakePedal", GameArt::Pedal(false, false), onPage(890, 30, 6),
+                                "Vertical", -1.0f, &controls);
+    auto& gas = addAxisButton(scene, "CarAccelerator", GameArt::Pedal(true, false), onPage(1100, 30, 6),
+                              "Vertical", 1.0f, &controls);
+    for (AxisTouchButton* pedal : {&brake, &gas}) {
+        pedal->mgui_accUp = GameArt::Pedal(true, false);
+        pedal->mgui_accDown = GameArt::Pedal(true, true);
+        pedal->mgui_brakeUp = GameArt::Pedal(false, false);
+        pedal->mgui_brakeDown = GameArt::Pedal(false, true);
+    }
+    addAxisButton(scene, "Btn_Break", GameArt::HandBrakeButton(), onPage(935, 250, 6), "HandBrake", 1.0f,
+                  &controls);
+
+    Object& pause = scene.createObject("PausePage");
+    pause.setTag("PausePage");
+    screen.pausePage = &pause;
+    addPicture(scene, "PauseDim", GameArt::ScreenDim(), onPage(0, 0, 30), &pause);
+    addPicture(scene, "PauseBoard", GameArt::Board("PAUSED", 520, 110, 60), onPage(380, 580, 31), &pause);
+    AddButton(scene, "Btn_ResumeStunt", "RESUME", onPage(490, 440, 32), 300, 100, &pause);
+    AddButton(scene, "Btn_RetryStuntStart", "RESTART", onPage(490, 320, 32), 300, 100, &pause);
+    AddButton(scene, "Btn_HomeLevel", "HOME", onPage(490, 200, 32), 300, 100, &pause);
+
+    screen.winPage = &addLevelEndPage(
+        scene, "LevelWinPage", "LEVEL COMPLETE!",
+        {{"Btn_BackToGameStunt", "DRIVE ON"}, {"Btn_RetryStuntStart", "AGAIN"}, {"Btn_HomeLevel", "HOME"}});
+    screen.failPage = &addLevelEndPage(
+        scene, "LevelFailPage", "YOU FELL OFF!",
+        {{"Btn_RetryStunt", "SAVE POINT"}, {"Btn_RetryStuntStart", "RESTART"}, {"Btn_HomeLevel", "HOME"}});
+
+    AddScreenButtonSet(scene);
+    AddSoundSet(scene);
+    return screen;
+}
+
 } // namespace OpenWorld

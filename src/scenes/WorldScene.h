@@ -204,4 +204,18 @@ platform::Object& AddDrivingCamera(platform::Scene& scene, Color sky, float farC
 GameManager& AddLevelController(platform::Scene& scene, const DrivingScreen& screen, Vec3 start,
                                 const std::vector<Vec3>& levelSites);
 
+// The screen of a stunt course: the play area (pause and reset buttons, kilometres), the driving controls
+// with the wheel, the pause page and the win and fail pages; also the screen-button set and the sound set.
+struct StuntScreen {
+    platform::Object* playArea = nullptr;
+    platform::Object* pausePage = nullptr;
+    platform::Object* controls = nullptr;
+    UIparent* winPage = nullptr;
+    UIparent* failPage = nullptr;
+    platform::Object* tiltControl = nullptr;
+    platform::Object* steerControl = nullptr;
+    platform::Object* buttonControl = nullptr;
+};
+StuntScreen AddStuntScreen(platform::Scene& scene);
+
 } // namespace OpenWorld

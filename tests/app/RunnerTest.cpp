@@ -97,27 +97,30 @@ TEST_F(RunnerTest, CorruptPreferencesAreSetAsideAndTheGameStartsFresh) {
 }
 
 TEST_F(RunnerTest, PressGoesThroughTheHitTestToTheDispatcher) {
-    RunResult r = run("--scene StuntScene01", "frames 1\npress Btn_HomeLevel\nwait 1\n");
+    // The home button is on the pause page: the pause button (the game clock stops) brings it up.
+    RunResult r =
+        run("--scene StuntScene01", "frames 1\npress Btn_PauseStunt\npress Btn_HomeLevel\nwait 1\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(r.has("t=0.017 f=1 sound: click")) << r.out;
-    EXPECT_TRUE(r.has("t=0.033 f=2 log: Btn_HomeLevel")) << r.out;
-    EXPECT_TRUE(r.has("t=0.033 f=2 scene: LoadingScene")) << r.out;
-    EXPECT_TRUE(r.has("t=0.550 f=33 scene: MainMenu")) << r.out;
+    EXPECT_TRUE(r.has("t=0.033 f=2 log: Btn_PauseStunt")) << r.out;
+    EXPECT_TRUE(r.has("t=0.050 f=4 log: Btn_HomeLevel")) << r.out;
+    EXPECT_TRUE(r.has("t=0.050 f=4 scene: LoadingScene")) << r.out;
+    EXPECT_TRUE(r.has("t=0.550 f=35 scene: MainMenu")) << r.out;
 }
 
 TEST_F(RunnerTest, ButtonsAreSizedForTheScreenTheyShowOn) {
-    // The home button's face is drawn 256 x 128 for the 1280 x 800 page.
+    // The pause button's face is drawn 96 x 96 for the 1280 x 800 page.
     struct Case {
         const char* screen;
         const char* inset;
     };
-    const Case cases[] = {{"1280x800", "inset=(0,0,256,128)"},
-                          {"1920x1080", "inset=(0,0,384,172.8)"},
-                          {"1024x768", "inset=(0,0,204.8,122.88)"},
-                          {"1280x720", "inset=(0,0,256,115.2)"}};
+    const Case cases[] = {{"1280x800", "inset=(0,0,96,96)"},
+                          {"1920x1080", "inset=(0,0,144,129.6)"},
+                          {"1024x768", "inset=(0,0,76.8,92.16)"},
+                          {"1280x720", "inset=(0,0,96,86.4)"}};
     for (const Case& c : cases) {
-        RunResult r =
-            run(std::string("--scene StuntScene01 --screen ") + c.screen, "frames 1\ninspect Btn_HomeLevel\n");
+        RunResult r = run(std::string("--scene StuntScene01 --screen ") + c.screen,
+                          "frames 1\ninspect Btn_PauseStunt\n");
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_NE(r.out.find(c.inset), std::string::npos) << c.screen << "\n" << r.out;
     }

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "platform/Math.h"
+
+#include <vector>
+
+// The centre line of stunt course 1 to 6 ("StuntScene01" to "StuntScene06"), from where the car starts to
+// beyond the finish line, on the road surface: the points a driver steers through in turn.
+std::vector<platform::Vec3> StuntCourseLine(int course);
