@@ -1,5 +1,6 @@
 #include "platform/MeshBuilder.h"
 #include "scenes/GameArt.h"
+#include "scenes/LevelContent.h"
 #include "scenes/Scenes.h"
 #include "scenes/WorldScene.h"
 
@@ -155,10 +156,14 @@ void BuildCheckPointScene(platform::Scene& scene) {
     float length = 0.0f;
     for (std::size_t i = 0; i < lap.size(); ++i)
         length += glm::length(lap[(i + 1) % lap.size()] - lap[i]);
-    std::vector<Vec3> gates;
+    std::vector<Vec3> gates, directions;
     for (const auto& [p, dir] : pointsAlong(lap, length / kGateSites, true, 40.0f))
-        if (gates.size() < kGateSites) gates.push_back(p);
+        if (gates.size() < kGateSites) {
+            gates.push_back(p);
+            directions.push_back(dir);
+        }
     scene.addPath("CheckPointGateSites", gates);
+    AddGateLoop(scene, gates, directions, kTrackWidth);
 
     const std::vector<Vec3> lane = offsetLine(lap, kLane, true);
     for (int i = 0; i < 4; ++i)

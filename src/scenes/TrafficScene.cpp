@@ -1,4 +1,5 @@
 #include "scenes/GameArt.h"
+#include "scenes/LevelContent.h"
 #include "scenes/Scenes.h"
 #include "scenes/WorldScene.h"
 
@@ -16,13 +17,6 @@ const std::vector<float> kStreetsX = {-240, -160, -80, 0, 80};
 const std::vector<float> kStreetsZ = {-160, -80, 0, 80, 160};
 constexpr float kRingX = 300.0f, kRingZ = 240.0f;
 constexpr float kBoundary = 340.0f;
-
-const Vec3 kStart(3.0f, 0.4f, -215.0f);
-
-// Where the level zones go, level 1 first: a spread over the town, the airport road and the ring.
-const std::vector<Vec3> kLevelSites = {
-    Vec3(0, 0, -120), Vec3(-80, 0, -40),   Vec3(40, 0, 0),     Vec3(-200, 0, 80),  Vec3(-160, 0, 120),
-    Vec3(118, 0, 0),  Vec3(-300, 0, -120), Vec3(-160, 0, 200), Vec3(160, 0, -240), Vec3(200, 0, 240)};
 
 std::vector<Vec3> ringLine() {
     return roundedLoop({Vec3(-kRingX, 0, -kRingZ), Vec3(kRingX, 0, -kRingZ), Vec3(kRingX, 0, kRingZ),
@@ -125,7 +119,7 @@ void addTraffic(platform::Scene& scene) {
 }
 
 std::vector<Vec3> diamondSites() {
-    std::vector<Vec3> avoid = kLevelSites;
+    std::vector<Vec3> avoid = EntryZoneSites();
     for (float x : kStreetsX)
         for (float z : kStreetsZ)
             avoid.push_back(Vec3(x, 0, z));
@@ -173,5 +167,6 @@ void BuildTrafficScene(platform::Scene& scene) {
     platform::Object& camera = AddDrivingCamera(scene, Color(0.56f, 0.72f, 0.9f, 1), 1000.0f);
     AddRain(scene, camera, 45.0f);
     const DrivingScreen screen = AddDrivingScreen(scene, true);
-    AddLevelController(scene, screen, kStart, kLevelSites);
+    GameManager& game = AddLevelController(scene, screen, TrafficCarStart(), EntryZoneSites());
+    AddLevelZones(scene, game, *screen.playArea);
 }
