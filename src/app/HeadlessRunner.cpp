@@ -183,9 +183,79 @@ void HeadlessRunner::endFrame(platform::Engine& /*engine*/) {
 }
 
 bool HeadlessRunner::planNext(platform::Engine& engine) {
-    while (planned_.empty() && !stopped_ && next_ < commands_.size())
-        execute(engine, commands_[next_++]);
+    while (planned_.empty() && !stopped_) {
+        if (active_) {
+            stepActive(engine);
+        } else if (next_ < commands_.size()) {
+            execute(engine, commands_[next_++]);
+        } else {
+            break;
+        }
+    }
     return !planned_.empty();
+}
+
+void HeadlessRunner::noteEvent(const std::string& event) {
+    if (!active_ || active_->cmd->until.empty()) return;
+    const std::string& wanted = active_->cmd->until;
+    if (event == wanted || event == "log: " + wanted) active_->seen = true;
+}
+
+void HeadlessRunner::startActive(const ScriptCommand& cmd) {
+    active_ = Active{&cmd, frameCount(cmd.hasSeconds ? cmd.seconds : kDefaultMaxSeconds), false};
+}
+
+void HeadlessRunner::stepActive(platform::Engine& engine) {
+    Active& active = *active_;
+    const ScriptCommand& cmd = *active.cmd;
+    const bool driving = cmd.kind == ScriptCommand::Kind::Drive;
+    if (driving) driver_.observe(engine, dt_);
+    const bool done = cmd.until.empty() ? driving && driver_.arrived() : active.seen;
+    if (done) {
+        active_.reset();
+        // The fingers stay on the controls into a following drive; anything else starts with them lifted.
+        const bool drivesOn = next_ < commands_.size() && commands_[next_].kind == ScriptCommand::Kind::Drive;
+        if (driving && !drivesOn) {
+            PlannedFrame lift;
+            lift.touches = driver_.release();
+            if (!lift.touches.empty()) planned_.push_back(lift);
+        }
+        return;
+    }
+    if (active.framesLeft <= 0) {
+        const std::string message = activeTimeout();
+        active_.reset();
+        driver_.release();
+        stop(cmd, message);
+        return;
+    }
+    --active.framesLeft;
+    PlannedFrame frame;
+    if (driving) frame.touches = driver_.act(engine);
+    planned_.push_back(frame);
+}
+
+std::string HeadlessRunner::activeTimeout() const {
+    const ScriptCommand& cmd = *active_->cmd;
+    const std::string seconds = num(static_cast<float>(cmd.hasSeconds ? cmd.seconds : kDefaultMaxSeconds));
+    std::string message = cmd.kind == ScriptCommand::Kind::Drive ? "drive: " : "waitfor: ";
+    message += cmd.until.empty() ? "the route was not driven" : "\"" + cmd.until + "\" did not come";
+    message += " within " + seconds + " s";
+    if (cmd.kind != ScriptCommand::Kind::Drive) return message;
+    const ScriptedDriver::Route& route = driver_.route();
+    if (driver_.arrived()) {
+        message += "; the route's end was reached";
+    } else {
+        const platform::Vec2 p = route.points[driver_.nextPoint()];
+        message += "; point " + std::to_string(driver_.nextPoint() + 1) + " of " +
+                   std::to_string(route.points.size()) + " " + vec({p.x, p.y}) + " was not reached";
+        if (auto car = driver_.carPosition()) {
+            const float away = std::hypot(car->x - p.x, car->z - p.y);
+            message += "; the car is at " + vec({car->x, car->z}) + ", " + num(away) + " m from it";
+        }
+    }
+    if (!driver_.carPosition()) message += "; no car tagged \"Player\" is in the scene";
+    return message;
 }
 
 void HeadlessRunner::planTouch(int finger, platform::TouchPhase phase, platform::Vec2 at) {
@@ -355,6 +425,18 @@ void HeadlessRunner::execute(platform::Engine& engine, const ScriptCommand& cmd)
     case K::Dump:
         out_ << dumpGameJson(engine) << "\n";
         break;
+    case K::Drive: {
+        ScriptedDriver::Route route;
+        route.points = cmd.route;
+        if (cmd.speed > 0.0f) route.topSpeed = cmd.speed;
+        route.stopAtEnd = cmd.stopAtEnd;
+        driver_.follow(std::move(route));
+        startActive(cmd);
+        break;
+    }
+    case K::WaitFor:
+        startActive(cmd);
+        break;
     }
 }
 
@@ -481,7 +563,10 @@ int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
     HeadlessRunner runner(std::move(commands), options->dt, out, err);
     platform::Engine* running = nullptr;
     settings.logSink = [&](platform::Log::Level level, const std::string& line) {
-        out << logLine(running ? running->time() : platform::Time{}, level, line) << "\n";
+        const platform::Time time = running ? running->time() : platform::Time{};
+        const std::string printed = logLine(time, level, line);
+        out << printed << "\n";
+        runner.noteEvent(printed.substr(std::min(printed.size(), timeStamp(time).size() + 1)));
     };
     platform::Engine engine(settings);
     running = &engine;
@@ -504,6 +589,12 @@ int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
             SV::sv_gameModeSelected = first;
         if (!SV::sv_btnController && !SV::sv_tiltControl && !SV::sv_steeringControl)
             SV::sv_btnController = true;
+        // A stunt course is played as if its zone had started it, so that winning it unlocks the next level.
+        if (std::find(SceneNames::StuntScenes.begin(), SceneNames::StuntScenes.end(), first) !=
+            SceneNames::StuntScenes.end()) {
+            SV::sv_levelName = first;
+            SV::sv_levelTypeStunt = true;
+        }
     }
     engine.start(first);
     // Straight into another scene: the boot object is there as after a launch, without its menu load.

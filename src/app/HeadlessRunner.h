@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Script.h"
+#include "app/ScriptedDriver.h"
 #include "platform/Frontend.h"
 
 #include <deque>
@@ -42,8 +43,14 @@ public:
     void runFor(double seconds) { idleFrames_ = frameCount(seconds); }
     bool beginFrame(platform::Engine& engine, float& deltaTime) override;
     void endFrame(platform::Engine& engine) override;
-    // 0 when the script ran to its end; 3 when a command found nothing to act on; 4 when a screenshot failed.
+    // 0 when the script ran to its end; 3 when a command found nothing to act on or timed out; 4 when a
+    // screenshot failed.
     int exitCode() const { return exitCode_; }
+    // An event line as printed without its time stamp ("log: TEXT", "scene: NAME"), for the commands that
+    // wait for one.
+    void noteEvent(const std::string& event);
+    // How long `drive` and `waitfor` wait when their script gives no `max`.
+    static constexpr double kDefaultMaxSeconds = 120.0;
 
 private:
     struct PlannedFrame {
@@ -68,6 +75,10 @@ private:
     // Draws the frame that last ran offscreen and writes it as a PNG (graphics open on the first one).
     void screenshot(platform::Engine& engine, const ScriptCommand& cmd);
     std::string stamp(platform::Engine& engine) const;
+    // `drive` and `waitfor` plan their frames one at a time until they are done.
+    void startActive(const ScriptCommand& cmd);
+    void stepActive(platform::Engine& engine);
+    std::string activeTimeout() const;
 
     std::vector<ScriptCommand> commands_;
     std::size_t next_ = 0;
@@ -80,6 +91,13 @@ private:
     std::map<std::string, long> heldKeys_;  // keys held for a number of frames
     std::vector<std::string> pendingKeys_;
     long idleFrames_ = 0;
+    struct Active {
+        const ScriptCommand* cmd = nullptr;
+        long framesLeft = 0;
+        bool seen = false; // its `until` event came
+    };
+    std::optional<Active> active_;
+    ScriptedDriver driver_;
     int exitCode_ = 0;
     bool stopped_ = false;
     // The renderer goes before the context it draws with.

@@ -10,6 +10,8 @@ namespace {
 // A script may ask for at most this much in one command (about eleven days of play).
 constexpr double kMaxSeconds = 1e6;
 constexpr long kMaxFrames = 100'000'000;
+// World coordinates of a route point, metres either way.
+constexpr double kMaxCoordinate = 1e6;
 
 std::vector<std::string> words(std::string_view line) {
     std::vector<std::string> out;
@@ -93,6 +95,58 @@ struct LineParser {
         auto v = integer(w[i]);
         if (!v || *v < 0 || *v > 255) return fail("finger id must be a whole number from 0 to 255");
         cmd.finger = static_cast<int>(*v);
+        return true;
+    }
+
+    // Takes a trailing "max SECONDS" off the words before `end`.
+    bool maxSeconds(std::size_t& end) {
+        if (end < 3 || w[end - 2] != "max") return true;
+        if (!duration(end - 1, cmd.seconds)) return false;
+        cmd.hasSeconds = true;
+        end -= 2;
+        return true;
+    }
+    std::string joined(std::size_t from, std::size_t end) const {
+        std::string out;
+        for (std::size_t i = from; i < end; ++i)
+            out += (i > from ? " " : "") + w[i];
+        return out;
+    }
+    bool drive() {
+        const char* usage = "expected: drive X Z [X Z ...] [speed M/S] [stop] [until TEXT] [max SECONDS]";
+        cmd.kind = ScriptCommand::Kind::Drive;
+        std::size_t end = w.size();
+        if (!maxSeconds(end)) return false;
+        std::size_t i = 1;
+        while (i < end && number(w[i])) {
+            if (i + 1 >= end || !number(w[i + 1])) return fail("drive: every point needs an x and a z");
+            double x = 0, z = 0;
+            if (!num(i, x, "x") || !num(i + 1, z, "z")) return false;
+            if (std::abs(x) > kMaxCoordinate || std::abs(z) > kMaxCoordinate)
+                return fail("drive: a point must lie within 1000000 m of the origin");
+            cmd.route.emplace_back(static_cast<float>(x), static_cast<float>(z));
+            i += 2;
+        }
+        if (cmd.route.empty()) return fail(usage);
+        while (i < end) {
+            if (w[i] == "speed") {
+                double v = 0;
+                if (i + 1 >= end) return fail("drive: speed needs metres a second");
+                if (!num(i + 1, v, "speed")) return false;
+                if (v <= 0 || v > 100) return fail("drive: speed must be above 0 and at most 100 m/s");
+                cmd.speed = static_cast<float>(v);
+                i += 2;
+            } else if (w[i] == "stop") {
+                cmd.stopAtEnd = true;
+                ++i;
+            } else if (w[i] == "until") {
+                cmd.until = joined(i + 1, end);
+                if (cmd.until.empty()) return fail("drive: until needs the text of an event line");
+                i = end;
+            } else {
+                return fail("drive: unexpected \"" + w[i] + "\"; " + usage);
+            }
+        }
         return true;
     }
 
@@ -213,6 +267,15 @@ struct LineParser {
             cmd.kind = K::Screenshot;
             if (rest.empty()) return fail("expected: screenshot FILE");
             cmd.name = rest;
+            return true;
+        }
+        if (op == "drive") return drive();
+        if (op == "waitfor") {
+            cmd.kind = K::WaitFor;
+            std::size_t end = w.size();
+            if (!maxSeconds(end)) return false;
+            cmd.until = joined(1, end);
+            if (cmd.until.empty()) return fail("expected: waitfor TEXT [max SECONDS]");
             return true;
         }
         if (op == "dump") {

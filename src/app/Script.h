@@ -28,7 +28,9 @@ struct ScriptCommand {
         PrefFloat,
         Inspect,
         Dump,
-        Screenshot
+        Screenshot,
+        Drive,
+        WaitFor
     };
 
     Kind kind = Kind::Wait;
@@ -43,6 +45,10 @@ struct ScriptCommand {
     std::string name; // press, down (a button), key, place (tag), pref (key), inspect, screenshot (path)
     int intValue = 0;
     float floatValue = 0.0f;
+    std::vector<platform::Vec2> route; // drive: world x and z of each point, in order
+    float speed = 0.0f;                // drive: top speed in m/s, 0 for the driver's own
+    bool stopAtEnd = false;            // drive: come to rest at the last point
+    std::string until;                 // drive, waitfor: the event line that ends the command
 };
 
 struct ScriptError {
