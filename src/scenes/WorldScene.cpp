@@ -1226,6 +1226,24 @@ AxisTouchButton& addAxisButton(Scene& scene, const std::string& name, platform::
     return button;
 }
 
+// The brake and accelerator pedals on "Vertical" with their released and pressed pictures, and the hand
+// brake on an axis of its own: on "Vertical" it would pair with the pedals and pull the throttle back to
+// nothing whenever it is not held.
+void addPedals(Scene& scene, Object& controls) {
+    auto& brake = addAxisButton(scene, "CarBrakePedal", GameArt::Pedal(false, false), onPage(890, 30, 6),
+                                "Vertical", -1.0f, &controls);
+    auto& gas = addAxisButton(scene, "CarAccelerator", GameArt::Pedal(true, false), onPage(1100, 30, 6),
+                              "Vertical", 1.0f, &controls);
+    for (AxisTouchButton* pedal : {&brake, &gas}) {
+        pedal->mgui_accUp = GameArt::Pedal(true, false);
+        pedal->mgui_accDown = GameArt::Pedal(true, true);
+        pedal->mgui_brakeUp = GameArt::Pedal(false, false);
+        pedal->mgui_brakeDown = GameArt::Pedal(false, true);
+    }
+    addAxisButton(scene, "Btn_Break", GameArt::HandBrakeButton(), onPage(935, 250, 6), "HandBrake", 1.0f,
+                  &controls);
+}
+
 std::string tutorialText() {
     std::string steer = "Tap the arrows on the left to steer.";
     if (StaticVariables::sv_tiltControl)
@@ -1305,20 +1323,7 @@ DrivingScreen AddDrivingScreen(Scene& scene, bool timedLevels) {
     tilt.addComponent<platform::TiltInput>().setEnabled(StaticVariables::sv_tiltControl);
     screen.tiltControl = &tilt;
 
-    auto& brake = addAxisButton(scene, "CarBrakePedal", GameArt::Pedal(false, false), onPage(890, 30, 6),
-                                "Vertical", -1.0f, &controls);
-    auto& gas = addAxisButton(scene, "CarAccelerator", GameArt::Pedal(true, false), onPage(1100, 30, 6),
-                              "Vertical", 1.0f, &controls);
-    for (AxisTouchButton* pedal : {&brake, &gas}) {
-        pedal->mgui_accUp = GameArt::Pedal(true, false);
-        pedal->mgui_accDown = GameArt::Pedal(true, true);
-        pedal->mgui_brakeUp = GameArt::Pedal(false, false);
-        pedal->mgui_brakeDown = GameArt::Pedal(false, true);
-    }
-    // The hand brake drives an axis of its own: on "Vertical" it would pair with the pedals and pull
-    // the throttle back to nothing whenever it is not held.
-    addAxisButton(scene, "Btn_Break", GameArt::HandBrakeButton(), onPage(935, 250, 6), "HandBrake", 1.0f,
-                  &controls);
+    addPedals(scene, controls);
 
     // The tutorial picture over the middle; tapping it brings the controls.
     screen.tutorial = &AddScreenTexture(scene, "Tutorial", GameArt::Board(tutorialText(), 680, 330, 30),
@@ -1442,18 +1447,7 @@ StuntScreen AddStuntScreen(Scene& scene) {
     Object& tilt = scene.createObject("TiltSteering", &controls);
     tilt.addComponent<platform::TiltInput>().setEnabled(false);
     screen.tiltControl = &tilt;
-    auto& brake = addAxisButton(scene, "CarBrakePedal", GameArt::Pedal(false, false), onPage(890, 30, 6),
-                                "Vertical", -1.0f, &controls);
-    auto& gas = addAxisButton(scene, "CarAccelerator", GameArt::Pedal(true, false), onPage(1100, 30, 6),
-                              "Vertical", 1.0f, &controls);
-    for (AxisTouchButton* pedal : {&brake, &gas}) {
-        pedal->mgui_accUp = GameArt::Pedal(true, false);
-        pedal->mgui_accDown = GameArt::Pedal(true, true);
-        pedal->mgui_brakeUp = GameArt::Pedal(false, false);
-        pedal->mgui_brakeDown = GameArt::Pedal(false, true);
-    }
-    addAxisButton(scene, "Btn_Break", GameArt::HandBrakeButton(), onPage(935, 250, 6), "HandBrake", 1.0f,
-                  &controls);
+    addPedals(scene, controls);
 
     Object& pause = scene.createObject("PausePage");
     pause.setTag("PausePage");

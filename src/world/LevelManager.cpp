@@ -100,7 +100,8 @@ void LevelManager::ResumeGame() {
     show(mg_playArea, true);
 }
 
-void LevelManager::RetryStunt() {
+// The first steps of both retries: running again, no pause page, no level flags, both pages away.
+void LevelManager::ClearForRetry() {
     engine().time().timeScale = 1.0f;
     show(mg_pausePage, false);
     StaticVariables::sv_levelFailed = false;
@@ -109,6 +110,10 @@ void LevelManager::RetryStunt() {
     mb_win = false;
     if (mscript_levelFailUI) mscript_levelFailUI->MoveOutGUI();
     if (mscript_levelWinUI) mscript_levelWinUI->MoveOutGUI();
+}
+
+void LevelManager::RetryStunt() {
+    ClearForRetry();
     if (mg_playerCar) {
         // The car keeps its speed: a retry from a save point picks the run up where it was recorded.
         mg_playerCar->transform().setPosition(mv_retryPosi);
@@ -118,14 +123,7 @@ void LevelManager::RetryStunt() {
 }
 
 void LevelManager::RetryWholeLevel() {
-    engine().time().timeScale = 1.0f;
-    show(mg_pausePage, false);
-    StaticVariables::sv_levelFailed = false;
-    StaticVariables::sv_levelComplete = false;
-    mb_failed = false;
-    mb_win = false;
-    if (mscript_levelFailUI) mscript_levelFailUI->MoveOutGUI();
-    if (mscript_levelWinUI) mscript_levelWinUI->MoveOutGUI();
+    ClearForRetry();
     if (mg_playerCar) {
         mg_playerCar->transform().setPosition(mv_startPosi);
         mg_playerCar->transform().setRotation(mq_startRot);

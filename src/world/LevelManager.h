@@ -53,4 +53,7 @@ public:
     void SaveLevelPoint(platform::Transform& savePoint);
     void SetStartPosition();
     void Controls();
+
+private:
+    void ClearForRetry();
 };
