@@ -1226,6 +1226,18 @@ AxisTouchButton& addAxisButton(Scene& scene, const std::string& name, platform::
     return button;
 }
 
+// The pause page (tagged "PausePage"): a dimmed screen, its board, and resume, restart and home buttons.
+Object& addPausePage(Scene& scene, const std::string& resume, const std::string& restart) {
+    Object& pause = scene.createObject("PausePage");
+    pause.setTag("PausePage");
+    addPicture(scene, "PauseDim", GameArt::ScreenDim(), onPage(0, 0, 30), &pause);
+    addPicture(scene, "PauseBoard", GameArt::Board("PAUSED", 520, 110, 60), onPage(380, 580, 31), &pause);
+    AddButton(scene, resume, "RESUME", onPage(490, 440, 32), 300, 100, &pause);
+    AddButton(scene, restart, "RESTART", onPage(490, 320, 32), 300, 100, &pause);
+    AddButton(scene, "Btn_HomeLevel", "HOME", onPage(490, 200, 32), 300, 100, &pause);
+    return pause;
+}
+
 // The brake and accelerator pedals on "Vertical" with their released and pressed pictures, and the hand
 // brake on an axis of its own: on "Vertical" it would pair with the pedals and pull the throttle back to
 // nothing whenever it is not held.
@@ -1333,14 +1345,7 @@ DrivingScreen AddDrivingScreen(Scene& scene, bool timedLevels) {
     hand.object().setTag("Tuts");
     hand.object().addComponent<FingerPosi>();
 
-    Object& pause = scene.createObject("PausePage");
-    pause.setTag("PausePage");
-    screen.pausePage = &pause;
-    addPicture(scene, "PauseDim", GameArt::ScreenDim(), onPage(0, 0, 30), &pause);
-    addPicture(scene, "PauseBoard", GameArt::Board("PAUSED", 520, 110, 60), onPage(380, 580, 31), &pause);
-    AddButton(scene, "Btn_Resume", "RESUME", onPage(490, 440, 32), 300, 100, &pause);
-    AddButton(scene, "Btn_Retry", "RESTART", onPage(490, 320, 32), 300, 100, &pause);
-    AddButton(scene, "Btn_HomeLevel", "HOME", onPage(490, 200, 32), 300, 100, &pause);
+    screen.pausePage = &addPausePage(scene, "Btn_Resume", "Btn_Retry");
 
     if (timedLevels) {
         screen.winPage = &addLevelEndPage(
@@ -1449,14 +1454,7 @@ StuntScreen AddStuntScreen(Scene& scene) {
     screen.tiltControl = &tilt;
     addPedals(scene, controls);
 
-    Object& pause = scene.createObject("PausePage");
-    pause.setTag("PausePage");
-    screen.pausePage = &pause;
-    addPicture(scene, "PauseDim", GameArt::ScreenDim(), onPage(0, 0, 30), &pause);
-    addPicture(scene, "PauseBoard", GameArt::Board("PAUSED", 520, 110, 60), onPage(380, 580, 31), &pause);
-    AddButton(scene, "Btn_ResumeStunt", "RESUME", onPage(490, 440, 32), 300, 100, &pause);
-    AddButton(scene, "Btn_RetryStuntStart", "RESTART", onPage(490, 320, 32), 300, 100, &pause);
-    AddButton(scene, "Btn_HomeLevel", "HOME", onPage(490, 200, 32), 300, 100, &pause);
+    screen.pausePage = &addPausePage(scene, "Btn_ResumeStunt", "Btn_RetryStuntStart");
 
     screen.winPage = &addLevelEndPage(
         scene, "LevelWinPage", "LEVEL COMPLETE!",
