@@ -87,15 +87,6 @@ float frameSeconds(double elapsed) {
     return static_cast<float>(std::min(elapsed, static_cast<double>(kMaxFrameSeconds)));
 }
 
-void pauseOnEscape(platform::Engine& engine) {
-    if (!engine.input().keyDown("Escape")) return;
-    for (const char* name : {"Btn_Pause", "Btn_PauseStunt"})
-        if (findScreenButton(engine, name)) {
-            ClickEventManager::CheckGUIClick(std::string(name));
-            return;
-        }
-}
-
 DesktopFrontend::Clock DesktopFrontend::steadyClock() {
     return [] {
         using namespace std::chrono;

@@ -31,9 +31,6 @@ inline constexpr float kMaxFrameSeconds = 0.25f;
 // The game's duration for a frame that really took `elapsed` seconds.
 float frameSeconds(double elapsed);
 
-// When Escape went down this frame, hands the on-screen pause button's name to the button dispatcher.
-void pauseOnEscape(platform::Engine& engine);
-
 // The game in a desktop window: SDL events in, the rendered frame and the mixed sound out.
 class DesktopFrontend : public platform::Frontend {
 public:

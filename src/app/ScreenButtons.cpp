@@ -1,5 +1,6 @@
 #include "app/ScreenButtons.h"
 
+#include "gui/ClickEventManager.h"
 #include "platform/Engine.h"
 #include "platform/ScreenTexture.h"
 
@@ -15,4 +16,13 @@ platform::ScreenTexture* findScreenButton(platform::Engine& engine, const std::s
         if (!best || t->layerOrder() > best->layerOrder()) best = t;
     }
     return best;
+}
+
+void pauseOnEscape(platform::Engine& engine) {
+    if (!engine.input().keyDown("Escape")) return;
+    for (const char* name : {"Btn_Pause", "Btn_PauseStunt"})
+        if (findScreenButton(engine, name)) {
+            ClickEventManager::CheckGUIClick(std::string(name));
+            return;
+        }
 }

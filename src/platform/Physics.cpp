@@ -29,7 +29,6 @@ constexpr float kTouchDistance = 0.001f;
 constexpr float kKeepDistance = 0.02f;
 // A kinematic body that jumps further than this in one step was placed, not moved: it pushes nothing.
 constexpr float kTeleportDistance = 10.0f;
-constexpr float kMaxSpeed = 1e4f;
 
 btVector3 bt(Vec3 v) {
     return physics::toBt(v);

@@ -1,4 +1,5 @@
 #include "app/DesktopFrontend.h"
+#include "app/ScreenButtons.h"
 
 #include "scenes/Scenes.h"
 #include "state/SceneNames.h"

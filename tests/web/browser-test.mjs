@@ -1,0 +1,199 @@
+// The game's page in a phone-sized browser with touch: through the menu to a drive, the accelerator held
+// with one finger while another steers, a pause, then a reload that finds the kilometres kept.
+//   node tests/web/browser-test.mjs [URL]        (default http://127.0.0.1:8080/)
+// Needs playwright-core (in build/web-test/, or TARMAC_WEB_TEST_MODULES) and Debian's chromium.
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+// playwright-core as scripts/test-web installs it, unless told where else.
+const modules = process.env.TARMAC_WEB_TEST_MODULES ||
+  path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../build/web-test');
+const require = createRequire(path.join(modules, 'package.json'));
+const { chromium } = require('playwright-core');
+
+const url = process.argv[2] || 'http://127.0.0.1:8080/';
+const viewport = { width: 844, height: 390 }; // a phone held in landscape, in CSS pixels
+const lines = [];
+const marks = {};
+let failures = 0;
+
+function log(text) {
+  console.log(`[browser-test] ${text}`);
+}
+function check(ok, what) {
+  log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures += 1;
+}
+async function until(what, probe, seconds = 60) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const v = await probe();
+    if (v) return v;
+    if (Date.now() > end) throw new Error(`timed out after ${seconds} s waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+function lineAfter(text, from) {
+  return lines.slice(from).find((l) => l.includes(text));
+}
+async function waitLine(text, from = 0, seconds = 60) {
+  return until(`"${text}" in the console`, async () => lineAfter(text, from), seconds);
+}
+async function rect(page, name) {
+  return page.evaluate((n) => (window.tarmacButtonRect ? window.tarmacButtonRect(n) : null), name);
+}
+function centre(r) {
+  return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+}
+// Touches the button once it is on screen, and again until `done` holds (a page may still be sliding in).
+async function tap(page, name, done, seconds = 60) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const r = await rect(page, name);
+    if (r) {
+      const c = centre(r);
+      await page.touchscreen.tap(c.x, c.y);
+      log(`tapped ${name} at (${c.x.toFixed(0)}, ${c.y.toFixed(0)})`);
+      const settle = Date.now() + 3000;
+      while (Date.now() < settle) {
+        if (await done()) return;
+        await new Promise((res) => setTimeout(res, 100));
+      }
+    } else if (await done()) {
+      return;
+    }
+    if (Date.now() > end) throw new Error(`${name} never did its work within ${seconds} s`);
+    await new Promise((res) => setTimeout(res, 200));
+  }
+}
+function touchPoint(c, id) {
+  return { x: c.x, y: c.y, id, radiusX: 4, radiusY: 4, force: 1 };
+}
+
+const browser = await chromium.launch({
+  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+  headless: true,
+  args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist'],
+});
+let exitCode = 1;
+try {
+  const context = await browser.newContext({ viewport, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  page.on('console', (m) => {
+    lines.push(m.text());
+    if (process.env.TARMAC_WEB_TEST_VERBOSE) log(`console: ${m.text()}`);
+  });
+  page.on('pageerror', (e) => {
+    lines.push(`pageerror: ${e.message}`);
+    log(`page error: ${e.message}`);
+  });
+
+  const t0 = Date.now();
+  await page.goto(url);
+  await waitLine('scene: MainMenu', 0, 120);
+  // The first frame of the menu is drawn right after its scene starts; wait for the next animation frame.
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  marks.firstMenuFrameSeconds = (Date.now() - t0) / 1000;
+  log(`first menu frame after ${marks.firstMenuFrameSeconds.toFixed(2)} s`);
+  const size = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return { width: c.width, height: c.height, dpr: devicePixelRatio };
+  });
+  check(size.width === viewport.width * 2 && size.height === viewport.height * 2,
+    `the canvas is the page's size in device pixels (${size.width}x${size.height} at ${size.dpr}x)`);
+  check(await page.evaluate(() => window.tarmacPref('HOME')) === null, 'a fresh browser has driven nothing');
+
+  // Menu: start, the Traffic mode, the first car, drive.
+  const visible = (name) => async () => (await rect(page, name)) !== null;
+  await until('Btn_Start', visible('Btn_Start'), 60);
+  await tap(page, 'Btn_Start', visible('Btn_Traffic'));
+  // The first touch started the sound, and the game's mix is being queued ahead of the speaker.
+  const sound = await until('sound', () => page.evaluate(() => {
+    const a = Module.tarmacAudio;
+    return a.context && a.context.state === 'running' && a.next > a.context.currentTime ? a.context.state : null;
+  }), 10).catch(() => null);
+  check(sound === 'running', 'the first touch started the sound and the mix is queued');
+  await tap(page, 'Btn_Traffic', visible('Btn_Drive'));
+  let from = lines.length;
+  await tap(page, 'Btn_Drive', async () => lineAfter('scene: Traffic', from));
+  check(true, 'the menu led to a drive (scene: Traffic)');
+  await tap(page, 'Tutorial', visible('CarAccelerator'));
+
+  // Two fingers: the accelerator held, the steer button pressed alongside, through CDP's touch events.
+  const cdp = await context.newCDPSession(page);
+  const pedal = touchPoint(centre(await rect(page, 'CarAccelerator')), 1);
+  const steer = touchPoint(centre(await rect(page, 'SteerRight')), 2);
+  const before = await page.evaluate(() => window.tarmacPref('HOME'));
+  const start = await page.evaluate(() => window.tarmacPose('Player'));
+  const pose = () => page.evaluate(() => window.tarmacPose('Player'));
+  const heading = (p) => Math.atan2(p.fx, p.fz) * 180 / Math.PI;
+  // Keeps the fingers down for `ms`, with a move event every 100 ms as a real hand gives.
+  const hold = async (points, ms) => {
+    for (let t = 0; t < ms; t += 100) {
+      await page.waitForTimeout(100);
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: points });
+    }
+  };
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [pedal] });
+  await hold([pedal], 2500);
+  const straight = await pose();
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [pedal, steer] });
+  await hold([pedal, steer], 1000);
+  const turnedTo = await pose();
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [pedal] });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  const travelled = Math.hypot(straight.x - start.x, straight.z - start.z);
+  check(travelled > 5, `the accelerator alone drove the car ${travelled.toFixed(1)} m`);
+  // The car faces +z at the start; steering right turns it clockwise seen from above, towards +x.
+  const turned = ((heading(turnedTo) - heading(straight) + 540) % 360) - 180;
+  check(turned > 5 && turned < 170, `a second finger on SteerRight turned it right by ${turned.toFixed(0)} degrees`);
+
+  // Pause: the drive's kilometres are saved, and stored in the browser.
+  await tap(page, 'Btn_Pause', visible('Btn_Resume'));
+  const km = await until('kilometres saved', async () => {
+    const v = await page.evaluate(() => window.tarmacPref('HOME'));
+    return typeof v === 'number' && v > 0 ? v : null;
+  }, 10);
+  check(km > 0.005 && (before === null || km > before), `the drive saved ${km} km at the pause`);
+  await page.waitForTimeout(1000); // the store's sync to the browser's database is asynchronous
+
+  // Reload: the stored progress comes back.
+  from = lines.length;
+  await page.reload();
+  await waitLine('scene: MainMenu', from, 120);
+  const kept = await page.evaluate(() => window.tarmacPref('HOME'));
+  check(kept === km, `after a reload the kilometres are kept (${kept} km)`);
+
+  // A damaged stored file: the store sets it aside and brings the last good copy back, as on the desktop.
+  await page.evaluate(() => new Promise((done) => {
+    Module.FS.writeFile('/prefs/prefs.txt', 'HOME f 123456\nnot a preference file\n');
+    Module.FS.syncfs(false, done);
+  }));
+  from = lines.length;
+  await page.reload();
+  await waitLine('scene: MainMenu', from, 120);
+  check(lineAfter('is damaged', from) !== undefined, 'the damaged file is reported in the console');
+  const restored = await page.evaluate(() => window.tarmacPref('HOME'));
+  check(restored === km, `and the last good copy is loaded (${restored} km)`);
+  check(lineAfter(`log: `, 0) !== undefined, 'the page writes log lines to the console');
+  // Held upright, the page asks to turn the phone.
+  const turnShown = () => page.evaluate(() => getComputedStyle(document.querySelector('.turn')).display !== 'none');
+  check(!(await turnShown()), 'in landscape nothing covers the game');
+  await page.setViewportSize({ width: viewport.height, height: viewport.width });
+  check(await turnShown(), 'in portrait the page asks to turn the phone');
+  const errors = lines.filter((l) => l.startsWith('pageerror'));
+  check(errors.length === 0, `no script errors${errors.length ? ': ' + errors.join('; ') : ''}`);
+  exitCode = failures === 0 ? 0 : 1;
+} catch (e) {
+  log(`FAIL ${e.message}`);
+  log('last console lines:\n  ' + lines.slice(-20).join('\n  '));
+} finally {
+  await browser.close();
+}
+if (process.env.TARMAC_WEB_TEST_MARKS) {
+  const fs = await import('node:fs');
+  fs.writeFileSync(process.env.TARMAC_WEB_TEST_MARKS, JSON.stringify(marks) + '\n');
+}
+log(exitCode === 0 ? 'passed' : 'failed');
+process.exit(exitCode);
