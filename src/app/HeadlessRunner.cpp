@@ -526,6 +526,26 @@ void HeadlessRunner::inspect(platform::Engine& engine, const std::string& what) 
     out_ << line << "\n";
 }
 
+void startInScene(platform::Engine& engine, const std::string& first) {
+    if (first != SceneNames::Startup) {
+        // Straight into a scene: the mode and control scheme that the menu would have chosen.
+        using SV = StaticVariables;
+        if (first == SceneNames::Traffic || first == SceneNames::FreeRoam || first == SceneNames::CheckPoint)
+            SV::sv_gameModeSelected = first;
+        if (!SV::sv_btnController && !SV::sv_tiltControl && !SV::sv_steeringControl)
+            SV::sv_btnController = true;
+        // A stunt course is played as if its zone had started it, so that winning it unlocks the next level.
+        if (std::find(SceneNames::StuntScenes.begin(), SceneNames::StuntScenes.end(), first) !=
+            SceneNames::StuntScenes.end()) {
+            SV::sv_levelName = first;
+            SV::sv_levelTypeStunt = true;
+        }
+    }
+    engine.start(first);
+    // Straight into another scene: the boot object is there as after a launch, without its menu load.
+    if (first != SceneNames::Startup) AddBootObject(engine.scene(), false);
+}
+
 int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string error;
     std::optional<RunnerOptions> options = parseRunnerOptions(args, error);
@@ -582,23 +602,7 @@ int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
         err << "\n";
         return 2;
     }
-    if (first != SceneNames::Startup) {
-        // Straight into a scene: the mode and control scheme that the menu would have chosen.
-        using SV = StaticVariables;
-        if (first == SceneNames::Traffic || first == SceneNames::FreeRoam || first == SceneNames::CheckPoint)
-            SV::sv_gameModeSelected = first;
-        if (!SV::sv_btnController && !SV::sv_tiltControl && !SV::sv_steeringControl)
-            SV::sv_btnController = true;
-        // A stunt course is played as if its zone had started it, so that winning it unlocks the next level.
-        if (std::find(SceneNames::StuntScenes.begin(), SceneNames::StuntScenes.end(), first) !=
-            SceneNames::StuntScenes.end()) {
-            SV::sv_levelName = first;
-            SV::sv_levelTypeStunt = true;
-        }
-    }
-    engine.start(first);
-    // Straight into another scene: the boot object is there as after a launch, without its menu load.
-    if (first != SceneNames::Startup) AddBootObject(engine.scene(), false);
+    startInScene(engine, first);
     if (!options->script) runner.runFor(options->seconds.value_or(5.0));
     platform::runGame(engine, runner);
     engine.notifyQuit();

@@ -105,5 +105,9 @@ private:
     std::unique_ptr<platform::SceneRenderer> renderer_;
 };
 
+// Starts the game in a registered scene as a launch would; straight into a mode or stunt scene it first sets
+// what the menu would have chosen, and the boot object comes without its menu load.
+void startInScene(platform::Engine& engine, const std::string& first);
+
 // The whole headless mode: options, script, engine, run. Returns the process exit code.
 int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -21,7 +21,10 @@ platform::ScreenTexture* findScreenButton(platform::Engine& engine, const std::s
 void pauseOnEscape(platform::Engine& engine) {
     if (!engine.input().keyDown("Escape")) return;
     for (const char* name : {"Btn_Pause", "Btn_PauseStunt"})
-        if (findScreenButton(engine, name)) {
+        // A scene loaded at the end of the last frame has not started: its level controller's start would
+        // hide the pause page again and leave the game paused with nothing to resume it. The press is
+        // dropped.
+        if (platform::ScreenTexture* button = findScreenButton(engine, name); button && button->started()) {
             ClickEventManager::CheckGUIClick(std::string(name));
             return;
         }

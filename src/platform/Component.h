@@ -39,6 +39,8 @@ public:
     void setEnabled(bool on);
     // Enabled and on an object that is active in the hierarchy.
     bool isActiveAndEnabled() const;
+    // Whether onStart has run (a component of a scene loaded this frame has not started yet).
+    bool started() const { return started_; }
     // Expires when the component is destroyed (see Ref).
     std::weak_ptr<const void> lifeToken() const { return life_; }
 

@@ -150,9 +150,20 @@ std::size_t Scheduler::routineCount() const {
         std::count_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return r.alive; }));
 }
 
+std::size_t Scheduler::routineCount(Owner owner) const {
+    return static_cast<std::size_t>(
+        std::count_if(routines_.begin(), routines_.end(),
+                      [owner](const RoutineEntry& r) { return r.alive && r.owner == owner; }));
+}
+
 std::size_t Scheduler::callCount() const {
     return static_cast<std::size_t>(
         std::count_if(calls_.begin(), calls_.end(), [](const CallEntry& c) { return c.alive; }));
+}
+
+std::size_t Scheduler::repeatingCallCount() const {
+    return static_cast<std::size_t>(std::count_if(
+        calls_.begin(), calls_.end(), [](const CallEntry& c) { return c.alive && c.interval > 0.0; }));
 }
 
 } // namespace platform

@@ -53,7 +53,11 @@ public:
 
     // Live routines and pending calls, for tests and benchmarks.
     std::size_t routineCount() const;
+    // The live routines of one owner, for soak runs that tell whose routines pile up.
+    std::size_t routineCount(Owner owner) const;
     std::size_t callCount() const;
+    // The pending calls among those that repeat, for soak runs that watch them pile up.
+    std::size_t repeatingCallCount() const;
 
 private:
     struct RoutineEntry {

@@ -1,5 +1,7 @@
 #include "platform/PreferenceStore.h"
 
+#include "support/AsNobody.h"
+
 #include <cfloat>
 #include <chrono>
 #include <climits>
@@ -479,13 +481,16 @@ TEST(PreferenceStoreTest, SaveFailsWhileDiskIsFull) {
 }
 
 TEST(PreferenceStoreTest, SaveFailsWhileFolderIsReadOnly) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
     TempDir dir;
     const fs::path folder = dir / "saves";
     const fs::path file = folder / "prefs.txt";
-    expectFailureStreak(
-        file, [&] { fs::permissions(folder, fs::perms(0555)); },
-        [&] { fs::permissions(folder, fs::perms(0755)); }, "Permission denied");
+    // Root ignores folder permissions: as root the store runs in a child that is not.
+    giveToNobody(folder.parent_path());
+    runWithoutRoot([&] {
+        expectFailureStreak(
+            file, [&] { fs::permissions(folder, fs::perms(0555)); },
+            [&] { fs::permissions(folder, fs::perms(0755)); }, "Permission denied");
+    });
 }
 
 TEST(PreferenceStoreTest, BackupRefreshFailureIsReportedAndRetried) {
