@@ -1,66 +1,251 @@
-// The cost of one frame of play without drawing (engine, game and physics) in each driving scene, and how
-// "Traffic" grows with extra traffic cars. Run by hand: build/default/bench --benchmark_filter=Frame
+// One frame of play without drawing (engine, game and physics) in every scene, each beside a bare Bullet
+// world stepping the same bodies; "Traffic" with more traffic cars; the loading screen as it ages; building
+// and switching scenes; how fast the game simulates headless. Run: build/default/bench
+// --benchmark_filter=Frame
+#include "BareWorld.h"
+#include "BenchScenes.h"
 #include "scenes/WorldScene.h"
-#include "state/SceneNames.h"
-#include "state/StaticVariables.h"
-#include "support/TestEngine.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Starts a driving scene the way the menu does: boot object kept, a mode and car chosen.
-void startDrive(TestEngine& game, const std::string& scene) {
-    StaticVariables::sv_gameModeSelected = scene;
-    StaticVariables::sv_carSelectedNumber = 0;
-    game.engine.start(scene);
-    AddBootObject(game.scene(), false);
-    game.frames(30);
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A scene on its engine with its bare twin, rebuilt from scratch whenever the scene leaves for another
+// (the start-up and loading screens move on by themselves).
+struct Twin {
+    std::string scene;
+    std::function<void(TestEngine&)> setUp; // after the scene starts, before it settles
+    int settleFrames = 30;
+    std::unique_ptr<BareWorld> bare;
+    std::unique_ptr<TestEngine> game;
+    int steps = 0;
+
+    void build() {
+        bare.reset();
+        game = quietEngine();
+        enterScene(*game, scene);
+        if (setUp) setUp(*game);
+        countSteps(*game, steps);
+        for (int i = 0; i < settleFrames && game->scene().name() == scene; ++i)
+            game->engine.runFrame(TestEngine::kDt);
+        if (game->scene().name() != scene) {
+            // Left during the settling: measure it from its first frames instead.
+            game = quietEngine();
+            enterScene(*game, scene);
+            if (setUp) setUp(*game);
+            countSteps(*game, steps);
+        }
+        bare = std::make_unique<BareWorld>(game->scene());
+    }
+};
+
+// Times one engine frame per iteration (manual time) and, untimed by the framework, the bare world's
+// steps for the same frame, reported as `bare_us` and `ratio_to_bare`.
+void measureTwin(benchmark::State& state, Twin& twin) {
+    twin.build();
+    double engineTotal = 0.0, bareTotal = 0.0;
+    long frames = 0, stepsTotal = 0, restarts = 0;
+    for (auto _ : state) {
+        double frame = 0.0;
+        int steps = 0;
+        for (;;) {
+            twin.steps = 0;
+            const auto t0 = Clock::now();
+            twin.game->engine.runFrame(TestEngine::kDt);
+            frame = since(t0);
+            steps = twin.steps;
+            if (twin.game->scene().name() == twin.scene) break;
+            ++restarts;
+            twin.build();
+        }
+        twin.bare->readPoses();
+        const auto t1 = Clock::now();
+        for (int k = 0; k < steps; ++k)
+            twin.bare->step(platform::Time::fixedDeltaTime);
+        bareTotal += since(t1);
+        engineTotal += frame;
+        stepsTotal += steps;
+        ++frames;
+        state.SetIterationTime(frame);
+    }
+    const double n = static_cast<double>(std::max(frames, 1L));
+    state.counters["bare_us"] = bareTotal / n * 1e6;
+    state.counters["ratio_to_bare"] = bareTotal > 0.0 ? engineTotal / bareTotal : 0.0;
+    state.counters["steps_per_frame"] = static_cast<double>(stepsTotal) / n;
+    state.counters["objects"] = static_cast<double>(twin.game->scene().objects().size());
+    state.counters["bodies"] = twin.game->engine.physics().objectCount();
+    state.counters["bare_bodies"] = twin.bare->objectCount();
+    state.counters["kinematic"] = twin.bare->kinematicCount();
+    state.counters["dynamic"] = twin.bare->dynamicCount();
+    state.counters["vehicles"] = twin.bare->vehicleCount();
+    state.counters["bare_cars_grounded"] = twin.bare->carsGrounded();
+    int grounded = 0;
+    for (const platform::VehicleController* vc :
+         twin.game->scene().componentsOfType<platform::VehicleController>())
+        grounded += vc->handle && vc->anyWheelGrounded();
+    state.counters["cars_grounded"] = grounded;
+    state.counters["restarts"] = static_cast<double>(restarts);
 }
 
 void frameOf(benchmark::State& state, const std::string& scene) {
-    TestEngine game;
-    if (!game.engine.scenes().has(scene)) {
-        state.SkipWithError(("no scene named " + scene).c_str());
-        return;
-    }
-    startDrive(game, scene);
-    for (auto _ : state)
-        game.engine.runFrame(TestEngine::kDt);
-    state.counters["objects"] = static_cast<double>(game.scene().objects().size());
-    state.counters["bodies"] = game.engine.physics().objectCount();
+    Twin twin;
+    twin.scene = scene;
+    if (scene == SceneNames::Startup || scene == SceneNames::LoadingScene) twin.settleFrames = 5;
+    measureTwin(state, twin);
 }
 
-// "Traffic" with `state.range(0)` more traffic cars circling the player's start between 15 and 45 m away,
-// inside the range where they drive (and within the 10 m hold for a few).
+// "Traffic" with its own cars and more circling the player's start between 15 and 45 m away, inside the
+// range where they drive (and within the 10 m hold for a few), to `state.range(0)` traffic cars in all.
 void trafficGrowth(benchmark::State& state) {
-    TestEngine game;
-    startDrive(game, "Traffic");
-    const platform::Vec3 centre = game.scene().findWithTag("Player")->transform().position();
-    const int extra = static_cast<int>(state.range(0));
-    for (int i = 0; i < extra; ++i) {
-        const float radius = 15.0f + 30.0f * static_cast<float>(i % 16) / 16.0f;
-        std::vector<platform::Vec3> loop;
-        for (int k = 0; k < 24; ++k) {
-            const float a = 6.2831853f * static_cast<float>(k) / 24.0f;
-            loop.push_back(centre + platform::Vec3(radius * std::cos(a), 0.0f, radius * std::sin(a)));
+    const int total = static_cast<int>(state.range(0));
+    int own = 0;
+    Twin twin;
+    twin.scene = SceneNames::Traffic;
+    twin.settleFrames = 10;
+    twin.setUp = [total, &own](TestEngine& game) {
+        game.frames(20);
+        own = 0;
+        for (const platform::Object* o : game.scene().objects())
+            own += o->name() == "TrafficCar";
+        const platform::Vec3 centre = game.scene().findWithTag("Player")->transform().position();
+        const int extra = std::max(total - own, 0);
+        for (int i = 0; i < extra; ++i) {
+            const float radius = 15.0f + 30.0f * static_cast<float>(i % 16) / 16.0f;
+            std::vector<platform::Vec3> loop;
+            for (int k = 0; k < 24; ++k) {
+                const float a = 6.2831853f * static_cast<float>(k) / 24.0f;
+                loop.push_back(centre + platform::Vec3(radius * std::cos(a), 0.0f, radius * std::sin(a)));
+            }
+            OpenWorld::AddTrafficCar(game.scene(), 1 + i % 10, loop, 8.0f,
+                                     static_cast<float>(i) / static_cast<float>(extra));
         }
-        OpenWorld::AddTrafficCar(game.scene(), 1 + i % 10, loop, 8.0f,
-                                 static_cast<float>(i) / static_cast<float>(extra));
-    }
-    game.frames(10);
-    for (auto _ : state)
-        game.engine.runFrame(TestEngine::kDt);
-    state.counters["traffic_cars"] = extra + 8;
-    state.counters["bodies"] = game.engine.physics().objectCount();
+    };
+    measureTwin(state, twin);
+    state.counters["traffic_cars"] = std::max(total, own);
 }
+
+// The loading screen kept waiting (its target never becomes available) for `state.range(0)` seconds, then
+// a quarter of a second of its frames: it adds one more repeating call every frame.
+void loadingScreenAfter(benchmark::State& state) {
+    auto game = quietEngine();
+    prepareScene(SceneNames::LoadingScene);
+    game->engine.scenes().setLoadTime(SceneNames::MainMenu, 1e9f);
+    enterScene(*game, SceneNames::LoadingScene);
+    game->seconds(static_cast<double>(state.range(0)));
+    if (game->scene().name() != SceneNames::LoadingScene) {
+        state.SkipWithError("the loading screen moved on");
+        return;
+    }
+    const std::size_t callsBefore = game->engine.scheduler().callCount();
+    for (auto _ : state)
+        game->engine.runFrame(TestEngine::kDt);
+    state.counters["calls_at_start"] = static_cast<double>(callsBefore);
+    state.counters["calls_at_end"] = static_cast<double>(game->engine.scheduler().callCount());
+}
+
+// Building a scene on a fresh engine (Engine::start, no frame run).
+void sceneBuild(benchmark::State& state, const std::string& scene) {
+    for (auto _ : state) {
+        auto game = quietEngine();
+        prepareScene(scene);
+        const auto t0 = Clock::now();
+        game->engine.start(scene);
+        state.SetIterationTime(since(t0));
+    }
+}
+
+// Switching from the menu to a scene: the frame that asks for it, tears the menu down and builds the
+// scene, plus the new scene's first frame (its starts).
+void sceneSwitch(benchmark::State& state, const std::string& scene) {
+    for (auto _ : state) {
+        auto game = quietEngine();
+        enterScene(*game, SceneNames::MainMenu);
+        game->frames(5);
+        prepareScene(scene);
+        const auto t0 = Clock::now();
+        game->engine.scenes().load(scene);
+        game->engine.runFrame(TestEngine::kDt);
+        game->engine.runFrame(TestEngine::kDt);
+        state.SetIterationTime(since(t0));
+        if (game->scene().name() != scene) state.SkipWithError("the switch did not land");
+    }
+}
+
+// Ten simulated seconds of 1/60 s frames per iteration, nothing drawn: simulated seconds per wall second.
+void headlessSpeed(benchmark::State& state, const std::string& scene) {
+    auto game = quietEngine();
+    enterScene(*game, scene);
+    game->frames(30);
+    constexpr int kFrames = 600;
+    for (auto _ : state)
+        game->frames(kFrames);
+    state.counters["sim_per_wall"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kFrames * TestEngine::kDt, benchmark::Counter::kIsRate);
+    state.counters["still_in_scene"] = game->scene().name() == scene;
+}
+
+const bool registered = [] {
+    for (const std::string& scene : allScenes()) {
+        auto* b = benchmark::RegisterBenchmark(("Frame/" + scene).c_str(),
+                                               [scene](benchmark::State& s) { frameOf(s, scene); });
+        b->UseManualTime()->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+        // These two move on by themselves within a second (and are rebuilt): a fixed count of frames
+        // keeps the rebuilding from taking minutes.
+        if (scene == SceneNames::Startup || scene == SceneNames::LoadingScene) b->Iterations(3000);
+    }
+    for (const std::string& scene : allScenes()) {
+        benchmark::RegisterBenchmark(("Build/" + scene).c_str(),
+                                     [scene](benchmark::State& s) { sceneBuild(s, scene); })
+            ->UseManualTime()
+            ->Iterations(10)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMillisecond);
+        if (scene == SceneNames::Startup || scene == SceneNames::MainMenu) continue;
+        benchmark::RegisterBenchmark(("Switch/" + scene).c_str(),
+                                     [scene](benchmark::State& s) { sceneSwitch(s, scene); })
+            ->UseManualTime()
+            ->Iterations(10)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMillisecond);
+    }
+    for (const std::string& scene : {SceneNames::Traffic, SceneNames::MainMenu})
+        benchmark::RegisterBenchmark(("Headless/" + scene).c_str(),
+                                     [scene](benchmark::State& s) { headlessSpeed(s, scene); })
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 } // namespace
 
-BENCHMARK(trafficGrowth)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(frameOf, Traffic, std::string("Traffic"))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(frameOf, FreeRoam, std::string("FreeRoam"))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(frameOf, CheckPoint, std::string("CheckPoint"))->Unit(benchmark::kMicrosecond);
+BENCHMARK(trafficGrowth)
+    ->Name("Growth/TrafficCars")
+    ->Arg(10)
+    ->Arg(30)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(loadingScreenAfter)
+    ->Name("LoadingScreenAfter")
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(60)
+    ->Iterations(15)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,6 @@
 // Frames per second of each scene drawn offscreen at 1280 × 800 (render, then wait for the GPU), with the
 // CPU time spent submitting the frame. Run by hand: build/default/bench
-#include "state/SceneNames.h"
+#include "BenchScenes.h"
 #include "support/RenderProbe.h"
 #include "support/TestEngine.h"
 
@@ -24,8 +24,8 @@ void renderScene(benchmark::State& state, const std::string& scene) {
         state.SkipWithError(("no scene named " + scene).c_str());
         return;
     }
-    game.engine.start(scene);
-    if (scene != SceneNames::Startup) AddBootObject(game.scene(), false);
+    game.engine.log().setSink([](platform::Log::Level, const std::string&) {});
+    enterScene(game, scene);
     // Let start-up work, fades and first uploads settle before measuring.
     game.frames(20);
     platform::SceneRenderer& renderer = probe.renderer();
@@ -39,6 +39,7 @@ void renderScene(benchmark::State& state, const std::string& scene) {
         submitted += renderer.stats().submitMilliseconds;
     }
     const auto frames = static_cast<double>(state.iterations());
+    state.counters["scene_kept"] = game.scene().name() == scene;
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.counters["submit_ms"] = submitted / frames;
     state.counters["draw_calls"] = renderer.stats().drawCalls;
@@ -54,14 +55,14 @@ int main(int argc, char** argv) {
         benchmark::AddCustomContext("gl_renderer",
                                     probe.ready() ? probe.renderer().deviceName() : probe.error());
     }
-    std::vector<std::string> scenes = {SceneNames::Startup, SceneNames::LoadingScene, SceneNames::MainMenu,
-                                       SceneNames::Traffic, SceneNames::StuntScenes[0]};
-    for (const std::string& scene : scenes)
+    for (const std::string& scene : allScenes())
         benchmark::RegisterBenchmark(("Render/" + scene).c_str(),
                                      [scene](benchmark::State& state) { renderScene(state, scene); })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
-            ->MinTime(1.0);
+            ->MinTime(1.0)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,6 +1,7 @@
 #include "app/DesktopFrontend.h"
 
 #include "app/ArrowKeys.h"
+#include "app/HeadlessRunner.h"
 #include "app/LogLines.h"
 #include "app/ScreenButtons.h"
 #include "gui/ClickEventManager.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr int kMaxWindowExtent = 16384;
 constexpr double kMinFrameSeconds = 1.0 / 240;
 
-const char* const kUsage = "usage: tarmac [--window WxH] [--fullscreen] [--prefs FILE]\n"
+const char* const kUsage = "usage: tarmac [--window WxH] [--fullscreen] [--prefs FILE] [--scene NAME]\n"
                            "       tarmac --headless [--screen WxH] [--dt SECONDS] [--prefs FILE]\n"
                            "                         [--scene NAME] [--seconds S] [--ads] [SCRIPT]\n";
 
@@ -74,6 +75,10 @@ std::optional<DesktopOptions> parseDesktopOptions(const std::vector<std::string>
             auto v = value();
             if (!v) return std::nullopt;
             o.prefs = *v;
+        } else if (a == "--scene") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            o.scene = *v;
         } else {
             error = a.rfind("-", 0) == 0 ? "unknown option " + a : "unexpected argument \"" + a + "\"";
             return std::nullopt;
@@ -209,7 +214,15 @@ int runDesktop(const std::vector<std::string>& args, std::ostream& out, std::ost
         return 1;
     }
     RegisterScenes(engine.scenes());
-    engine.start(SceneNames::Startup);
+    const std::string first = options->scene.value_or(SceneNames::Startup);
+    if (!engine.scenes().has(first)) {
+        err << "tarmac: no scene named \"" << first << "\"; scenes:";
+        for (const std::string& name : engine.scenes().names())
+            err << " " << name;
+        err << "\n";
+        return 2;
+    }
+    startInScene(engine, first);
     platform::runGame(engine, *frontend);
     out.flush();
     return 0;

@@ -20,6 +20,7 @@ struct DesktopOptions {
     int windowHeight = 800;
     bool fullscreen = false;
     std::optional<std::filesystem::path> prefs;
+    std::optional<std::string> scene; // start there instead of the start-up scene
     bool help = false;
 };
 

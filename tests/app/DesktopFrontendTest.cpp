@@ -1,6 +1,6 @@
 #include "app/DesktopFrontend.h"
-#include "app/ScreenButtons.h"
 
+#include "app/ScreenButtons.h"
 #include "scenes/Scenes.h"
 #include "state/SceneNames.h"
 #include "support/TestEngine.h"
@@ -52,7 +52,7 @@ TEST(DesktopOptions, ReadsTheWindowedModesOptions) {
     ASSERT_TRUE(o);
     EXPECT_EQ(o->windowWidth, 1280);
     EXPECT_EQ(o->windowHeight, 800);
-    EXPECT_FALSE(o->fullscreen || o->help || o->prefs);
+    EXPECT_FALSE(o->fullscreen || o->help || o->prefs || o->scene);
 
     o = parseDesktopOptions({"--window", "640x360", "--fullscreen", "--prefs", "/tmp/p.txt"}, error);
     ASSERT_TRUE(o) << error;
@@ -61,6 +61,7 @@ TEST(DesktopOptions, ReadsTheWindowedModesOptions) {
     EXPECT_TRUE(o->fullscreen);
     EXPECT_EQ(o->prefs, std::filesystem::path("/tmp/p.txt"));
     EXPECT_TRUE(parseDesktopOptions({"--help"}, error)->help);
+    EXPECT_EQ(parseDesktopOptions({"--scene", "Traffic"}, error)->scene, "Traffic");
 
     const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
         {{"--window"}, "--window needs a value"},
@@ -69,6 +70,7 @@ TEST(DesktopOptions, ReadsTheWindowedModesOptions) {
         {{"--window", "1280 800"}, "--window takes WIDTHxHEIGHT"},
         {{"--window", "99999x800"}, "--window takes WIDTHxHEIGHT"},
         {{"--prefs"}, "--prefs needs a value"},
+        {{"--scene"}, "--scene needs a value"},
         {{"--screen", "10x10"}, "unknown option --screen"},
         {{"script.txt"}, "unexpected argument \"script.txt\""},
     };
