@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -79,17 +80,20 @@ struct LineParser {
         if (out < 0 || out > kMaxSeconds) return fail("seconds must be between 0 and 1000000");
         return true;
     }
-    bool point(std::size_t i, platform::Vec2& out) {
-        double x = 0, y = 0;
-        if (!num(i, x, "x") || !num(i + 1, y, "y")) return false;
-        out = platform::Vec2(static_cast<float>(x), static_cast<float>(y));
+    // A coordinate the engine keeps as a float: beyond a float's range it would turn infinite.
+    bool coordinate(std::size_t i, float& out, const char* what) {
+        double v = 0;
+        if (!num(i, v, what)) return false;
+        if (std::abs(v) > std::numeric_limits<float>::max())
+            return fail(std::string(what) + " is out of the range of a float");
+        out = static_cast<float>(v);
         return true;
     }
+    bool point(std::size_t i, platform::Vec2& out) {
+        return coordinate(i, out.x, "x") && coordinate(i + 1, out.y, "y");
+    }
     bool vec3(std::size_t i, platform::Vec3& out) {
-        double x = 0, y = 0, z = 0;
-        if (!num(i, x, "x") || !num(i + 1, y, "y") || !num(i + 2, z, "z")) return false;
-        out = platform::Vec3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
-        return true;
+        return coordinate(i, out.x, "x") && coordinate(i + 1, out.y, "y") && coordinate(i + 2, out.z, "z");
     }
     bool finger(std::size_t i) {
         auto v = integer(w[i]);

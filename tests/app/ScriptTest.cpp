@@ -89,6 +89,11 @@ TEST(Script, MalformedLinesNameTheLineAndTheReason) {
         {"frames 1.5", 1, "whole number"},
         {"tap 10", 1, "tap X Y"},
         {"tap 10 inf", 1, "finite"},
+        // Finite as text but beyond a float: the engine would get an infinite coordinate.
+        {"tap 1e39 0", 1, "range of a float"},
+        {"touch 0 moved 0 -3.5e38", 1, "range of a float"},
+        {"tilt 0 1e300 0", 1, "range of a float"},
+        {"place Player 0 0 -1e39", 1, "range of a float"},
         {"touch 0 flying 1 2", 1, "phase"},
         {"touch -1 began 1 2", 1, "finger"},
         {"hold 0 1 2", 1, "hold ID X Y SECONDS"},
