@@ -83,8 +83,9 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
             auto v = value(i);
             double d = 0;
             if (!v) return std::nullopt;
-            if (!number(*v, d) || d <= 0 || d > 60) {
-                error = "--dt takes a frame time in seconds, above 0 and at most 60, not \"" + *v + "\"";
+            // Below a tenth of a millisecond frame counts (wait S, timeouts) lose their meaning.
+            if (!number(*v, d) || d < 0.0001 || d > 60) {
+                error = "--dt takes a frame time in seconds, from 0.0001 to 60, not \"" + *v + "\"";
                 return std::nullopt;
             }
             o.dt = static_cast<float>(d);

@@ -59,6 +59,7 @@ TEST_F(RunnerTest, BadInputGivesClearErrorsAndExitCodes) {
     const Case cases[] = {
         {"", "wait 1\nfly away\n", 2, "script line 2: unknown command"},
         {"--dt 0", "", 2, "--dt"},
+        {"--dt 1e-50", "", 2, "--dt"},
         {"--screen 12", "", 2, "--screen"},
         {"--scene Nowhere", "", 2, "no scene named \"Nowhere\""},
         {"--frobnicate", "", 2, "unknown option"},
