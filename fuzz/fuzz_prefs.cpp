@@ -4,6 +4,7 @@
 // Input: one byte of flags, then the main file's bytes, a NUL byte, and the last good copy's bytes (keys are
 // percent-encoded in the file, so a real file never holds a NUL). The flags say which files exist and which
 // get a correct checksum line appended, so that the fuzzer also reaches the lines behind the checksum.
+#include "ScratchFolder.h"
 #include "platform/PreferenceStore.h"
 
 #include <algorithm>
@@ -66,22 +67,8 @@ std::string read(const fs::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-const fs::path& scratch();
-
-// Gone again when the fuzzer ends; a crash leaves it, with what the input wrote.
-void removeScratch() {
-    std::error_code ec;
-    fs::remove_all(scratch(), ec);
-}
-
-// A fresh folder for each input, in memory where there is a tmpfs: the store syncs every save.
 const fs::path& scratch() {
-    static const fs::path folder =
-        (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
-        ("tarmac-fuzz-prefs-" + std::to_string(::getpid()));
-    static const bool removedAtExit = std::atexit(removeScratch) == 0;
-    (void)removedAtExit;
-    return folder;
+    return ScratchFolder("fuzz-prefs");
 }
 
 // Every value by key; floats by their bits, so NaNs and -0 compare exactly.

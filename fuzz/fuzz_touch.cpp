@@ -9,6 +9,7 @@
 // run out, each its touches (count; per touch finger, phase, where, movement), an optional tilt and the
 // frame time. A finger can aim at a control by name, at any screen texture, anywhere on the screen or at
 // odd values. TARMAC_FUZZ_LOG=1 prints the game's log while an input plays.
+#include "ScratchFolder.h"
 #include "controls/AxisTouchButton.h"
 #include "controls/BrakeLights.h"
 #include "controls/CarUserControl.h"
@@ -22,6 +23,7 @@
 #include "platform/Vehicle.h"
 #include "scenes/PlayerCars.h"
 #include "scenes/Scenes.h"
+#include "scenes/StuntScenes.h"
 #include "scenes/WorldScene.h"
 #include "state/AchievementHandler.h"
 #include "state/SceneNames.h"
@@ -70,22 +72,8 @@ bool inUnitRange(float v) {
     return std::isfinite(v) && v >= -1.0f && v <= 1.0f;
 }
 
-const fs::path& scratch();
-
-// Gone again when the fuzzer ends; a crash leaves it, with what the input wrote.
-void removeScratch() {
-    std::error_code ec;
-    fs::remove_all(scratch(), ec);
-}
-
-// A fresh folder for each input: the engine keeps its preference file there.
 const fs::path& scratch() {
-    static const fs::path folder =
-        (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
-        ("tarmac-fuzz-touch-" + std::to_string(::getpid()));
-    static const bool removedAtExit = std::atexit(removeScratch) == 0;
-    (void)removedAtExit;
-    return folder;
+    return ScratchFolder("fuzz-touch");
 }
 
 // The screens of a drive, each as small as the game's own builders allow: ground, car, camera and the
@@ -105,16 +93,7 @@ void buildStuntScreen(platform::Scene& scene) {
                       Vec3(0, 0.5f, 0));
     AddMainCamera(scene, false);
     // Wired as the stunt courses wire their controller.
-    const OpenWorld::StuntScreen screen = OpenWorld::AddStuntScreen(scene);
-    auto& level = scene.createObject("LevelManager").addComponent<LevelManager>();
-    level.mscript_levelWinUI = screen.winPage;
-    level.mscript_levelFailUI = screen.failPage;
-    level.Newcontrols = screen.controls;
-    level.mg_tiltControl = screen.tiltControl;
-    level.mg_steerControl = screen.steerControl;
-    level.mg_btnControl = screen.buttonControl;
-    scene.createObject("VehicleReset").addComponent<ForcedReset>();
-    scene.createObject("AchievementHandler").addComponent<AchievementHandler>();
+    AddStuntController(scene);
     AddBootObject(scene, false);
 }
 

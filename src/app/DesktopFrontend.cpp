@@ -215,13 +215,7 @@ int runDesktop(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     RegisterScenes(engine.scenes());
     const std::string first = options->scene.value_or(SceneNames::Startup);
-    if (!engine.scenes().has(first)) {
-        err << "tarmac: no scene named \"" << first << "\"; scenes:";
-        for (const std::string& name : engine.scenes().names())
-            err << " " << name;
-        err << "\n";
-        return 2;
-    }
+    if (!checkSceneName(engine, first, err)) return 2;
     startInScene(engine, first);
     platform::runGame(engine, *frontend);
     out.flush();

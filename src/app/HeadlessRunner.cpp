@@ -527,6 +527,15 @@ void HeadlessRunner::inspect(platform::Engine& engine, const std::string& what) 
     out_ << line << "\n";
 }
 
+bool checkSceneName(platform::Engine& engine, const std::string& name, std::ostream& err) {
+    if (engine.scenes().has(name)) return true;
+    err << "tarmac: no scene named \"" << name << "\"; scenes:";
+    for (const std::string& known : engine.scenes().names())
+        err << " " << known;
+    err << "\n";
+    return false;
+}
+
 void startInScene(platform::Engine& engine, const std::string& first) {
     if (first != SceneNames::Startup) {
         // Straight into a scene: the mode and control scheme that the menu would have chosen.
@@ -595,14 +604,8 @@ int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
     // Off unless asked for, so scripts are not interrupted by advertisements.
     engine.ads().settings.enabled = options->ads;
     RegisterScenes(engine.scenes());
-    std::string first = options->scene.value_or(SceneNames::Startup);
-    if (!engine.scenes().has(first)) {
-        err << "tarmac: no scene named \"" << first << "\"; scenes:";
-        for (const std::string& name : engine.scenes().names())
-            err << " " << name;
-        err << "\n";
-        return 2;
-    }
+    const std::string first = options->scene.value_or(SceneNames::Startup);
+    if (!checkSceneName(engine, first, err)) return 2;
     startInScene(engine, first);
     if (!options->script) runner.runFor(options->seconds.value_or(5.0));
     platform::runGame(engine, runner);

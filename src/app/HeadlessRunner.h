@@ -108,6 +108,8 @@ private:
 // Starts the game in a registered scene as a launch would; straight into a mode or stunt scene it first sets
 // what the menu would have chosen, and the boot object comes without its menu load.
 void startInScene(platform::Engine& engine, const std::string& first);
+// Whether `name` is a registered scene; if not, says so on `err` with the names there are.
+bool checkSceneName(platform::Engine& engine, const std::string& name, std::ostream& err);
 
 // The whole headless mode: options, script, engine, run. Returns the process exit code.
 int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

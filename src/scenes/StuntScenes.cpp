@@ -235,6 +235,10 @@ void BuildStuntScene(Scene& scene, int course) {
     camera.addComponent<ChaseCamera>();
     camera.transform().setPosition(layout.start.at + Vec3(0, 2.0f, -6.2f));
 
+    AddStuntController(scene);
+}
+
+LevelManager& AddStuntController(Scene& scene) {
     const OpenWorld::StuntScreen screen = OpenWorld::AddStuntScreen(scene);
     Object& controller = scene.createObject("LevelManager");
     auto& level = controller.addComponent<LevelManager>();
@@ -247,4 +251,5 @@ void BuildStuntScene(Scene& scene, int course) {
 
     scene.createObject("VehicleReset").addComponent<ForcedReset>();
     scene.createObject("AchievementHandler").addComponent<AchievementHandler>();
+    return level;
 }
