@@ -1256,6 +1256,38 @@ void addPedals(Scene& scene, Object& controls) {
                   &controls);
 }
 
+// The driving controls under the play area: the wheel or the two steer buttons (whichever `wheel` says), the
+// tilt source (on only when `tilt` says) and the pedals.
+struct DrivingControls {
+    Object* controls = nullptr;
+    Object* steering = nullptr;
+    Object* buttons = nullptr;
+    Object* tilt = nullptr;
+};
+
+DrivingControls addDrivingControls(Scene& scene, Object& play, bool wheel, bool tilt) {
+    DrivingControls made;
+    Object& controls = scene.createObject("DrivingControls", &play);
+    controls.addComponent<ControlsInGameChange>();
+    made.controls = &controls;
+    Object& steering = scene.createObject("SteeringWheel", &controls);
+    steering.addComponent<SteeringGUI>().wheelTexture = GameArt::SteeringWheel();
+    steering.setActive(wheel);
+    made.steering = &steering;
+    Object& buttons = scene.createObject("SteerButtons", &controls);
+    addAxisButton(scene, "SteerLeft", GameArt::SteerButton(false), onPage(40, 40, 6), "Horizontal", -1.0f,
+                  &buttons);
+    addAxisButton(scene, "SteerRight", GameArt::SteerButton(true), onPage(236, 40, 6), "Horizontal", 1.0f,
+                  &buttons);
+    buttons.setActive(!wheel);
+    made.buttons = &buttons;
+    Object& tiltSource = scene.createObject("TiltSteering", &controls);
+    tiltSource.addComponent<platform::TiltInput>().setEnabled(tilt);
+    made.tilt = &tiltSource;
+    addPedals(scene, controls);
+    return made;
+}
+
 std::string tutorialText() {
     std::string steer = "Tap the arrows on the left to steer.";
     if (StaticVariables::sv_tiltControl)
@@ -1317,25 +1349,11 @@ DrivingScreen AddDrivingScreen(Scene& scene, bool timedLevels) {
     }
 
     // The driving controls, hidden until the tutorial picture is tapped.
-    Object& controls = scene.createObject("DrivingControls", &play);
-    controls.addComponent<ControlsInGameChange>();
-    screen.controls = &controls;
-    Object& steering = scene.createObject("SteeringWheel", &controls);
-    steering.addComponent<SteeringGUI>().wheelTexture = GameArt::SteeringWheel();
-    steering.setActive(wheel);
-    screen.steerControl = &steering;
-    Object& buttons = scene.createObject("SteerButtons", &controls);
-    addAxisButton(scene, "SteerLeft", GameArt::SteerButton(false), onPage(40, 40, 6), "Horizontal", -1.0f,
-                  &buttons);
-    addAxisButton(scene, "SteerRight", GameArt::SteerButton(true), onPage(236, 40, 6), "Horizontal", 1.0f,
-                  &buttons);
-    buttons.setActive(!wheel);
-    screen.buttonControl = &buttons;
-    Object& tilt = scene.createObject("TiltSteering", &controls);
-    tilt.addComponent<platform::TiltInput>().setEnabled(StaticVariables::sv_tiltControl);
-    screen.tiltControl = &tilt;
-
-    addPedals(scene, controls);
+    const DrivingControls controls = addDrivingControls(scene, play, wheel, StaticVariables::sv_tiltControl);
+    screen.controls = controls.controls;
+    screen.steerControl = controls.steering;
+    screen.buttonControl = controls.buttons;
+    screen.tiltControl = controls.tilt;
 
     // The tutorial picture over the middle; tapping it brings the controls.
     screen.tutorial = &AddScreenTexture(scene, "Tutorial", GameArt::Board(tutorialText(), 680, 330, 30),
@@ -1436,23 +1454,11 @@ StuntScreen AddStuntScreen(Scene& scene) {
     km.object().addComponent<DrivenDistance>().mtext_km = &km;
 
     // The stunt courses are driven with the wheel; the controller shows these when the course starts.
-    Object& controls = scene.createObject("DrivingControls", &play);
-    controls.addComponent<ControlsInGameChange>();
-    screen.controls = &controls;
-    Object& steering = scene.createObject("SteeringWheel", &controls);
-    steering.addComponent<SteeringGUI>().wheelTexture = GameArt::SteeringWheel();
-    screen.steerControl = &steering;
-    Object& buttons = scene.createObject("SteerButtons", &controls);
-    addAxisButton(scene, "SteerLeft", GameArt::SteerButton(false), onPage(40, 40, 6), "Horizontal", -1.0f,
-                  &buttons);
-    addAxisButton(scene, "SteerRight", GameArt::SteerButton(true), onPage(236, 40, 6), "Horizontal", 1.0f,
-                  &buttons);
-    buttons.setActive(false);
-    screen.buttonControl = &buttons;
-    Object& tilt = scene.createObject("TiltSteering", &controls);
-    tilt.addComponent<platform::TiltInput>().setEnabled(false);
-    screen.tiltControl = &tilt;
-    addPedals(scene, controls);
+    const DrivingControls controls = addDrivingControls(scene, play, true, false);
+    screen.controls = controls.controls;
+    screen.steerControl = controls.steering;
+    screen.buttonControl = controls.buttons;
+    screen.tiltControl = controls.tilt;
 
     screen.pausePage = &addPausePage(scene, "Btn_ResumeStunt", "Btn_RetryStuntStart");
 
