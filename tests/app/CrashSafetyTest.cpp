@@ -2,6 +2,7 @@
 
 #include "platform/PreferenceStore.h"
 #include "support/AsNobody.h"
+#include "support/Sanitizers.h"
 #include "support/TestEngine.h"
 
 #include <algorithm>
@@ -179,9 +180,12 @@ std::optional<std::string> killRepeatedly(const fs::path& folder, int rounds, st
 
 TEST(CrashSafetyTest, GameKilledWhileSavingNeverLosesOrDamagesProgress) {
     TempDir dir;
-    // Starting the game costs most of a round, so several folders are killed side by side.
+    // Starting the game costs most of a round, so several folders are killed side by side. Under the
+    // sanitizers a start costs about a second, so there each folder is killed fewer times (48 kills in all,
+    // about a quarter inside a save) to stay within a minute on two cores; the optimised build kills 200
+    // times.
     constexpr int kFolders = 8;
-    constexpr int kRounds = 25;
+    constexpr int kRounds = kSanitizedBuild ? 6 : 25;
     std::vector<std::optional<std::string>> problems(kFolders);
     std::vector<int> midSave(kFolders, 0);
     std::vector<std::thread> workers;

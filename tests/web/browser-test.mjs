@@ -25,20 +25,32 @@ function check(ok, what) {
   log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
   if (!ok) failures += 1;
 }
-async function until(what, probe, seconds = 60) {
-  const end = Date.now() + seconds * 1000;
+const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+// The game's clock ({time, unscaled, frame}), or null before the game runs.
+async function clock(page) {
+  return page.evaluate(() => (window.tarmacClock && Module.calledRun ? window.tarmacClock() : null)).catch(() => null);
+}
+// Polls `probe` until it gives a value. It fails when the game has played `frames` frames without it: every
+// wait is measured in the game's own progress, so a slow machine only takes longer. The wall clock only
+// guards against a page that stops running at all (`hangSeconds`), or never starts the game.
+async function until(page, what, probe, frames = 3600, hangSeconds = 600) {
+  const hangEnd = Date.now() + hangSeconds * 1000;
+  let first = null;
   for (;;) {
     const v = await probe();
     if (v) return v;
-    if (Date.now() > end) throw new Error(`timed out after ${seconds} s waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 100));
+    const c = await clock(page);
+    if (c && (first === null || c.frame < first)) first = c.frame; // a reload starts the count again
+    if (c && c.frame - first > frames) throw new Error(`${what} did not happen within ${frames} frames of the game`);
+    if (Date.now() > hangEnd) throw new Error(`the page stopped while waiting for ${what}`);
+    await pause(50);
   }
 }
 function lineAfter(text, from) {
   return lines.slice(from).find((l) => l.includes(text));
 }
-async function waitLine(text, from = 0, seconds = 60) {
-  return until(`"${text}" in the console`, async () => lineAfter(text, from), seconds);
+async function waitLine(page, text, from = 0, frames = 3600) {
+  return until(page, `"${text}" in the console`, async () => lineAfter(text, from), frames);
 }
 async function rect(page, name) {
   return page.evaluate((n) => (window.tarmacButtonRect ? window.tarmacButtonRect(n) : null), name);
@@ -46,26 +58,25 @@ async function rect(page, name) {
 function centre(r) {
   return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
 }
-// Touches the button once it is on screen, and again until `done` holds (a page may still be sliding in).
-async function tap(page, name, done, seconds = 60) {
-  const end = Date.now() + seconds * 1000;
-  for (;;) {
+// Touches the button once it is on screen, and again until `done` holds: a page may still be sliding in, so a
+// tap that has done nothing after two and a half seconds of the game is repeated.
+async function tap(page, name, done) {
+  await until(page, `${name} to do its work`, async () => {
     const r = await rect(page, name);
     if (r) {
       const c = centre(r);
       await page.touchscreen.tap(c.x, c.y);
       log(`tapped ${name} at (${c.x.toFixed(0)}, ${c.y.toFixed(0)})`);
-      const settle = Date.now() + 3000;
-      while (Date.now() < settle) {
-        if (await done()) return;
-        await new Promise((res) => setTimeout(res, 100));
-      }
-    } else if (await done()) {
-      return;
+      const from = await clock(page);
+      const settled = await until(page, `${name} to settle`, async () => {
+        if (await done()) return 'done';
+        const now = await clock(page);
+        return now.unscaled - from.unscaled >= 2.5 && now.frame - from.frame >= 10 ? 'again' : null;
+      });
+      return settled === 'done';
     }
-    if (Date.now() > end) throw new Error(`${name} never did its work within ${seconds} s`);
-    await new Promise((res) => setTimeout(res, 200));
-  }
+    return done();
+  });
 }
 function touchPoint(c, id) {
   return { x: c.x, y: c.y, id, radiusX: 4, radiusY: 4, force: 1 };
@@ -91,7 +102,7 @@ try {
 
   const t0 = Date.now();
   await page.goto(url);
-  await waitLine('scene: MainMenu', 0, 120);
+  await waitLine(page, 'scene: MainMenu', 0);
   // The first frame of the menu is drawn right after its scene starts; wait for the next animation frame.
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   marks.firstMenuFrameSeconds = (Date.now() - t0) / 1000;
@@ -106,13 +117,13 @@ try {
 
   // Menu: start, the Traffic mode, the first car, drive.
   const visible = (name) => async () => (await rect(page, name)) !== null;
-  await until('Btn_Start', visible('Btn_Start'), 60);
+  await until(page, 'Btn_Start', visible('Btn_Start'));
   await tap(page, 'Btn_Start', visible('Btn_Traffic'));
   // The first touch started the sound, and the game's mix is being queued ahead of the speaker.
-  const sound = await until('sound', () => page.evaluate(() => {
+  const sound = await until(page, 'sound', () => page.evaluate(() => {
     const a = Module.tarmacAudio;
     return a.context && a.context.state === 'running' && a.next > a.context.currentTime ? a.context.state : null;
-  }), 10).catch(() => null);
+  }), 600).catch(() => null);
   check(sound === 'running', 'the first touch started the sound and the mix is queued');
   await tap(page, 'Btn_Traffic', visible('Btn_Drive'));
   let from = lines.length;
@@ -128,19 +139,22 @@ try {
   const start = await page.evaluate(() => window.tarmacPose('Player'));
   const pose = () => page.evaluate(() => window.tarmacPose('Player'));
   const heading = (p) => Math.atan2(p.fx, p.fz) * 180 / Math.PI;
-  // Keeps the fingers down for `ms`, with a move event every 100 ms as a real hand gives.
-  const hold = async (points, ms) => {
-    for (let t = 0; t < ms; t += 100) {
-      await page.waitForTimeout(100);
+  // Keeps the fingers down, with a move event every 100 ms as a real hand gives, until `enough` says the
+  // car has done what the fingers ask.
+  const holdUntil = async (points, what, enough) => {
+    return until(page, what, async () => {
       await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: points });
-    }
+      await pause(100);
+      return enough(await pose());
+    });
   };
+  const moved = (p) => Math.hypot(p.x - start.x, p.z - start.z);
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [pedal] });
-  await hold([pedal], 2500);
-  const straight = await pose();
+  const straight = await holdUntil([pedal], 'the car to drive 8 m', (p) => (moved(p) >= 8 ? p : null));
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [pedal, steer] });
-  await hold([pedal, steer], 1000);
-  const turnedTo = await pose();
+  const turning = (p) => ((heading(p) - heading(straight) + 540) % 360) - 180;
+  const turnedTo = await holdUntil([pedal, steer], 'the car to turn 20 degrees',
+    (p) => (Math.abs(turning(p)) >= 20 ? p : null));
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [pedal] });
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   const travelled = Math.hypot(straight.x - start.x, straight.z - start.z);
@@ -151,17 +165,23 @@ try {
 
   // Pause: the drive's kilometres are saved, and stored in the browser.
   await tap(page, 'Btn_Pause', visible('Btn_Resume'));
-  const km = await until('kilometres saved', async () => {
+  const km = await until(page, 'kilometres saved', async () => {
     const v = await page.evaluate(() => window.tarmacPref('HOME'));
     return typeof v === 'number' && v > 0 ? v : null;
-  }, 10);
+  }, 600);
   check(km > 0.005 && (before === null || km > before), `the drive saved ${km} km at the pause`);
-  await page.waitForTimeout(1000); // the store's sync to the browser's database is asynchronous
+  // The store's sync to the browser's database is asynchronous: the frame that saved asked for it, so once
+  // the game has moved on by two frames the sync asked for is running or done.
+  const savedAt = (await clock(page)).frame;
+  await until(page, 'the save stored in the browser', () => page.evaluate((f) => {
+    const s = Module.tarmacSync;
+    return window.tarmacClock().frame >= f + 2 && !s.busy && !s.again;
+  }, savedAt), 600);
 
   // Reload: the stored progress comes back.
   from = lines.length;
   await page.reload();
-  await waitLine('scene: MainMenu', from, 120);
+  await waitLine(page, 'scene: MainMenu', from);
   const kept = await page.evaluate(() => window.tarmacPref('HOME'));
   check(kept === km, `after a reload the kilometres are kept (${kept} km)`);
 
@@ -172,7 +192,7 @@ try {
   }));
   from = lines.length;
   await page.reload();
-  await waitLine('scene: MainMenu', from, 120);
+  await waitLine(page, 'scene: MainMenu', from);
   check(lineAfter('is damaged', from) !== undefined, 'the damaged file is reported in the console');
   const restored = await page.evaluate(() => window.tarmacPref('HOME'));
   check(restored === km, `and the last good copy is loaded (${restored} km)`);

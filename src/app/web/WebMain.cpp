@@ -127,6 +127,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tarmac_object_pose(const char* tag) 
     return g.answer.c_str();
 }
 
+// The game's clock as JSON ({"time":…,"unscaled":…,"frame":…}): the page's tests wait on the game's own
+// progress, never on the wall clock.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tarmac_clock() {
+    Game& g = game();
+    g.answer = "null";
+    if (!g.engine) return g.answer.c_str();
+    const platform::Time& t = g.engine->time();
+    g.answer = "{\"time\":" + number(t.time) + ",\"unscaled\":" + number(t.unscaledTime) +
+               ",\"frame\":" + std::to_string(t.frameCount) + "}";
+    return g.answer.c_str();
+}
+
 int main() {
     WebStorage::load(startGame);
     return 0;
