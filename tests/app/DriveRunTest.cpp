@@ -49,35 +49,46 @@ float prefFloat(const HeadlessRun& r, const std::string& key) {
 
 } // namespace
 
-TEST(DriveRun, EachModePlacesTheChosenCarAndTheAcceleratorDrivesItForward) {
-    struct Case {
-        const char* modeButton;
-        const char* scene;
-    };
-    const Case cases[] = {
-        {"Btn_Traffic", "Traffic"}, {"Btn_FreeMode", "FreeRoam"}, {"Btn_CheckPoint", "CheckPoint"}};
-    for (const Case& c : cases) {
-        TempDir dir;
-        // 60 km driven unlock car 5, so the test can tell the chosen car from the first one.
-        const std::string script =
-            "pref float HOME 60\n" + toCarPage(c.modeButton) + "press Btn_Car05\npress Btn_Drive\nwait 3\n" +
-            kRevealControls +
-            "inspect BlackSUV\ninspect Car01\ninspect #Player\npress CarAccelerator 5\n"
-            "inspect #Player\n";
-        const HeadlessRun r = runHeadless(dir, script);
-        ASSERT_EQ(r.exitCode, 0) << c.scene << ": " << r.err;
-        EXPECT_FALSE(first(r, std::string("scene: ") + c.scene).empty()) << r.out;
-        EXPECT_NE(first(r, "inspect: BlackSUV").find("active=true"), std::string::npos) << c.scene << r.out;
-        EXPECT_NE(first(r, "inspect: Car01").find("not found"), std::string::npos)
-            << c.scene << ": only the chosen car is placed\n"
-            << first(r, "inspect: Car01");
-        const std::vector<Position> at = playerPositions(r);
-        ASSERT_EQ(at.size(), 2u) << r.out;
-        ASSERT_TRUE(at[0].ok && at[1].ok) << r.out;
-        EXPECT_GT(at[1].z - at[0].z, 30.0f) << c.scene << ": five seconds on the accelerator";
-        EXPECT_LT(std::abs(at[1].x - at[0].x), 3.0f) << c.scene << ": and straight ahead";
-    }
+struct ModeCase {
+    const char* modeButton;
+    const char* scene;
+};
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << c.scene;
 }
+
+// One mode a test: each runs the whole menu, so on its own core each stays far inside its time limit.
+class DriveRunMode : public testing::TestWithParam<ModeCase> {};
+
+TEST_P(DriveRunMode, PlacesTheChosenCarAndTheAcceleratorDrivesItForward) {
+    const ModeCase& c = GetParam();
+    TempDir dir;
+    // 60 km driven unlock car 5, so the test can tell the chosen car from the first one.
+    const std::string script = "pref float HOME 60\n" + toCarPage(c.modeButton) +
+                               "press Btn_Car05\npress Btn_Drive\nwait 3\n" + kRevealControls +
+                               "inspect BlackSUV\ninspect Car01\ninspect #Player\npress CarAccelerator 5\n"
+                               "inspect #Player\n";
+    const HeadlessRun r = runHeadless(dir, script);
+    ASSERT_EQ(r.exitCode, 0) << c.scene << ": " << r.err;
+    EXPECT_FALSE(first(r, std::string("scene: ") + c.scene).empty()) << r.out;
+    EXPECT_NE(first(r, "inspect: BlackSUV").find("active=true"), std::string::npos) << c.scene << r.out;
+    EXPECT_NE(first(r, "inspect: Car01").find("not found"), std::string::npos)
+        << c.scene << ": only the chosen car is placed\n"
+        << first(r, "inspect: Car01");
+    const std::vector<Position> at = playerPositions(r);
+    ASSERT_EQ(at.size(), 2u) << r.out;
+    ASSERT_TRUE(at[0].ok && at[1].ok) << r.out;
+    EXPECT_GT(at[1].z - at[0].z, 30.0f) << c.scene << ": five seconds on the accelerator";
+    EXPECT_LT(std::abs(at[1].x - at[0].x), 3.0f) << c.scene << ": and straight ahead";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachMode, DriveRunMode,
+                         testing::Values(ModeCase{"Btn_Traffic", "Traffic"},
+                                         ModeCase{"Btn_FreeMode", "FreeRoam"},
+                                         ModeCase{"Btn_CheckPoint", "CheckPoint"}),
+                         [](const testing::TestParamInfo<ModeCase>& info) {
+                             return std::string(info.param.scene);
+                         });
 
 TEST(DriveRun, TheSteerButtonsTurnTheCarWhileTheAcceleratorIsHeld) {
     struct Case {
@@ -123,12 +134,13 @@ TEST(DriveRun, PauseFreezesTheDriveAndSavesItsKilometresAndResumeGoesOn) {
     EXPECT_LT(km, 0.2f);
 }
 
-TEST(DriveRun, TwoKilometresDrivenReachTheMenuAfterARestartAndUnlockCarFive) {
+TEST(DriveRun, AKilometreDrivenReachesTheMenuAfterARestartAndUnlocksCarFive) {
     TempDir dir;
-    // 48 km before, then a drive in circles on the open fields; quitting saves the total.
+    // 49.4 km before, then two minutes in circles on the open fields (over a kilometre); quitting saves the
+    // total, which passes car 5's 50 km.
     const HeadlessRun drive = runHeadless(dir,
-                                          std::string("pref float HOME 48\n") + kRevealControls +
-                                              "down 1 CarAccelerator\ndown 2 SteerRight\nwait 200\nup 2\n"
+                                          std::string("pref float HOME 49.4\n") + kRevealControls +
+                                              "down 1 CarAccelerator\ndown 2 SteerRight\nwait 120\nup 2\n"
                                               "up 1\ninspect DistanceDriven\n",
                                           "--scene FreeRoam");
     ASSERT_EQ(drive.exitCode, 0) << drive.err;

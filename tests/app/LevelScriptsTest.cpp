@@ -166,35 +166,42 @@ TEST(LevelScripts, TheCommittedScriptsDriveTheLevelsRoutes) {
     }
 }
 
-TEST(LevelScripts, EveryLevelIsWonFromTheWorldAndOpensTheNext) {
-    std::vector<std::string> args;
-    for (int level = 1; level <= 10; ++level)
-        args.push_back("--scene Traffic " + (scriptDir() / levelFile(level)).string());
-    const std::vector<HeadlessRun> runs = runAll(args);
-    for (int level = 1; level <= 10; ++level) {
-        const HeadlessRun& r = runs[static_cast<std::size_t>(level - 1)];
-        SCOPED_TRACE(levelFile(level));
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(r.with("log: LevelComplete").size(), 1u);
-        EXPECT_TRUE(r.with("log: LevelFail").empty()) << first(r, "log: LevelFail");
-        if (isStunt(level)) {
-            char scene[32];
-            std::snprintf(scene, sizeof scene, "scene: StuntScene%02d", courseOf(level));
-            EXPECT_FALSE(r.with(scene).empty()) << "the zone loads the course";
-        }
-        EXPECT_NE(first(r, "inspect: LevelWinPage").find("active=true"), std::string::npos)
-            << first(r, "inspect: LevelWinPage");
-        // The win page's first button has slid onto the screen.
-        const std::string button =
-            first(r, isStunt(level) ? "inspect: Btn_BackToGameStunt" : "inspect: Btn_BackToGame");
-        float x = 0, y = 0, w = 0, h = 0;
-        const std::size_t rect = button.find("rect=(");
-        ASSERT_NE(rect, std::string::npos) << button;
-        ASSERT_EQ(std::sscanf(button.c_str() + rect, "rect=(%f,%f,%f,%f)", &x, &y, &w, &h), 4) << button;
-        EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= 1280 && y + h <= 800) << button;
-        EXPECT_EQ(z2(r), level + 1) << first(r, R"("prefs":)");
+// One level a test, so that each runs on its own core and stays far inside its time limit on a small machine.
+class LevelScriptRun : public testing::TestWithParam<int> {};
+
+TEST_P(LevelScriptRun, EveryLevelIsWonFromTheWorldAndOpensTheNext) {
+    const int level = GetParam();
+    SCOPED_TRACE(levelFile(level));
+    TempDir dir;
+    const HeadlessRun r =
+        runHeadlessArgs(dir, "--scene Traffic " + (scriptDir() / levelFile(level)).string());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.with("log: LevelComplete").size(), 1u);
+    EXPECT_TRUE(r.with("log: LevelFail").empty()) << first(r, "log: LevelFail");
+    if (isStunt(level)) {
+        char scene[32];
+        std::snprintf(scene, sizeof scene, "scene: StuntScene%02d", courseOf(level));
+        EXPECT_FALSE(r.with(scene).empty()) << "the zone loads the course";
     }
+    EXPECT_NE(first(r, "inspect: LevelWinPage").find("active=true"), std::string::npos)
+        << first(r, "inspect: LevelWinPage");
+    // The win page's first button has slid onto the screen.
+    const std::string button =
+        first(r, isStunt(level) ? "inspect: Btn_BackToGameStunt" : "inspect: Btn_BackToGame");
+    float x = 0, y = 0, w = 0, h = 0;
+    const std::size_t rect = button.find("rect=(");
+    ASSERT_NE(rect, std::string::npos) << button;
+    ASSERT_EQ(std::sscanf(button.c_str() + rect, "rect=(%f,%f,%f,%f)", &x, &y, &w, &h), 4) << button;
+    EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= 1280 && y + h <= 800) << button;
+    EXPECT_EQ(z2(r), level + 1) << first(r, R"("prefs":)");
 }
+
+INSTANTIATE_TEST_SUITE_P(Each, LevelScriptRun, testing::Range(1, 11),
+                         [](const testing::TestParamInfo<int>& info) {
+                             char name[16];
+                             std::snprintf(name, sizeof name, "Level%02d", info.param);
+                             return std::string(name);
+                         });
 
 TEST(LevelScripts, DrivingOffTheDeckReachesTheFailPageAndTheRetriesPutTheCarBack) {
     const StuntCourse::Layout course = StuntCourse::LayOut(1);
