@@ -67,11 +67,11 @@ async function tap(page, name, done) {
       const c = centre(r);
       await page.touchscreen.tap(c.x, c.y);
       log(`tapped ${name} at (${c.x.toFixed(0)}, ${c.y.toFixed(0)})`);
-      const from = await clock(page);
+      const from = await until(page, 'the game clock', () => clock(page));
       const settled = await until(page, `${name} to settle`, async () => {
         if (await done()) return 'done';
         const now = await clock(page);
-        return now.unscaled - from.unscaled >= 2.5 && now.frame - from.frame >= 10 ? 'again' : null;
+        return now && now.unscaled - from.unscaled >= 2.5 && now.frame - from.frame >= 10 ? 'again' : null;
       });
       return settled === 'done';
     }
@@ -172,7 +172,7 @@ try {
   check(km > 0.005 && (before === null || km > before), `the drive saved ${km} km at the pause`);
   // The store's sync to the browser's database is asynchronous: the frame that saved asked for it, so once
   // the game has moved on by two frames the sync asked for is running or done.
-  const savedAt = (await clock(page)).frame;
+  const savedAt = (await until(page, 'the game clock', () => clock(page))).frame;
   await until(page, 'the save stored in the browser', () => page.evaluate((f) => {
     const s = Module.tarmacSync;
     return window.tarmacClock().frame >= f + 2 && !s.busy && !s.again;
