@@ -103,6 +103,45 @@ Color over(Color top, Color bottom) {
 
 } // namespace
 
+Rect labelRoom(int width, int height, const PanelLook& look) {
+    const float w = static_cast<float>(std::max(width, 0)), h = static_cast<float>(std::max(height, 0));
+    const float edge = std::max(look.outlineWidth, 0.0f);
+    // The corners round off the ends of a line: keep a share of the radius clear at the sides.
+    const float side = std::min(edge + std::max(look.cornerRadius, 0.0f) * 0.4f + 0.03f * w, w * 0.5f);
+    const float top = std::min(edge + 0.02f * h, h * 0.5f);
+    return Rect{side, top, w - 2.0f * side, h - 2.0f * top};
+}
+
+float fittedFontSize(const Font& font, const std::string& label, float fontSize, float width, float height) {
+    const auto lines = std::count(label.begin(), label.end(), '\n') + 1;
+    float size = fontSize;
+    // Glyph widths do not scale exactly with the size (hinting, rounding): shrink until it is measured to
+    // fit.
+    for (int attempt = 0; attempt < 8 && size > 1.0f; ++attempt) {
+        // The box Font::render makes: whole pixels round the widest line and one line height a line.
+        const float wide = std::ceil(font.textWidth(label, size));
+        const float tall = std::ceil(font.lineHeight(size) * static_cast<float>(lines));
+        if (wide <= width && tall <= height) return size;
+        const float scale =
+            std::min(wide > width ? width / wide : 1.0f, tall > height ? height / tall : 1.0f);
+        size = std::max(1.0f, std::floor(size * std::min(scale, 0.98f) * 4.0f) / 4.0f);
+    }
+    return size;
+}
+
+Rect labelBox(int width, int height, const PanelLook& look, const std::string& label, const Font& font,
+              float fontSize) {
+    const Rect room = labelRoom(width, height, look);
+    const float size = fittedFontSize(font, label, fontSize, room.width, room.height);
+    const auto lines = std::count(label.begin(), label.end(), '\n') + 1;
+    const int w = static_cast<int>(std::ceil(font.textWidth(label, size)));
+    const int h = static_cast<int>(std::ceil(font.lineHeight(size) * static_cast<float>(lines)));
+    const long left = std::lround(static_cast<float>(width - w) * 0.5f);
+    const long top = std::lround(static_cast<float>(height - h) * 0.5f);
+    return Rect{static_cast<float>(left), static_cast<float>(top), static_cast<float>(w),
+                static_cast<float>(h)};
+}
+
 Image makeLabelledPanel(std::string name, int width, int height, const PanelLook& look,
                         const std::string& label, const Font* font, float fontSize) {
     Image out;
@@ -117,9 +156,11 @@ Image makeLabelledPanel(std::string name, int width, int height, const PanelLook
     Image text;
     int textLeft = 0, textTop = 0;
     if (font && !label.empty()) {
-        text = font->render(label, fontSize);
-        textLeft = static_cast<int>(std::lround((static_cast<float>(out.width - text.width)) * 0.5f));
-        textTop = static_cast<int>(std::lround((static_cast<float>(out.height - text.height)) * 0.5f));
+        const Rect room = labelRoom(out.width, out.height, look);
+        text = font->render(label, fittedFontSize(*font, label, fontSize, room.width, room.height));
+        const Rect box = labelBox(out.width, out.height, look, label, *font, fontSize);
+        textLeft = static_cast<int>(box.x);
+        textTop = static_cast<int>(box.y);
     }
 
     for (int y = 0; y < out.height; ++y) {

@@ -46,3 +46,9 @@ void CheckPointManager::CheckPointControl(int checkpointNumber) {
         showGate(mg_checkPoint, static_cast<std::size_t>(checkpointNumber - 1), true);
     }
 }
+
+platform::Object* CheckPointManager::NextGate() const {
+    for (platform::Object* gate : mg_checkPoint)
+        if (gate && gate->activeSelf()) return gate;
+    return nullptr;
+}
