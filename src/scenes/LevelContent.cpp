@@ -309,14 +309,16 @@ void AddLevelZones(Scene& scene, GameManager& game, Object& screenParent) {
     AddButton(scene, "PlayGame", "PLAY", screenAt(540, 300, 12), 200, 110, &screenParent)
         .object()
         .setTag("PlayGame");
-    AddScreenTexture(scene, "StuntBoard",
-                     GameArt::Board("STUNT LEVEL\nDrive in and press PLAY", 440, 130, 34),
-                     platform::Rect{0, 0, 440, 130}, screenAt(420, 430, 11), &screenParent)
+    const platform::ImageRef stuntBoard =
+        GameArt::Board("STUNT LEVEL\nDrive in and press PLAY", 440, 130, 34);
+    const platform::ImageRef levelBoard =
+        GameArt::Board("CHECKPOINT RUN\nEvery gate before the time is up", 440, 130, 34);
+    AddScreenTexture(scene, "StuntBoard", stuntBoard, platform::Rect{0, 0, 440, 130}, screenAt(420, 430, 11),
+                     &screenParent)
         .object()
         .setTag("stuntBoard");
-    AddScreenTexture(scene, "LevelBoard",
-                     GameArt::Board("CHECKPOINT RUN\nEvery gate before the time is up", 440, 130, 34),
-                     platform::Rect{0, 0, 440, 130}, screenAt(420, 430, 11), &screenParent)
+    AddScreenTexture(scene, "LevelBoard", levelBoard, platform::Rect{0, 0, 440, 130}, screenAt(420, 430, 11),
+                     &screenParent)
         .object()
         .setTag("levelBoard");
 
@@ -339,6 +341,12 @@ void AddLevelZones(Scene& scene, GameManager& game, Object& screenParent) {
         trigger.center = Vec3(0, 2.5f, 0);
         auto& detector = zone.addComponent<LevelDetector>();
         zone.addComponent<LevelIdentifier>();
+        detector.mtex_board = stunt ? stuntBoard : levelBoard;
+        if (level >= 2)
+            detector.mtex_locked =
+                GameArt::Board("LEVEL " + std::to_string(level) + " IS LOCKED\nFinish level " +
+                                   std::to_string(level - 1) + " first",
+                               440, 130, 34);
 
         // A glowing pad with a low ring round it, orange for stunts and blue for checkpoint runs, and
         // the level's number floating over it.

@@ -344,12 +344,11 @@ void GameManager::PointDirection(platform::Transform* goDirection) {
 
 void GameManager::PointArrowAt(platform::Vec3 goal, float dt) {
     platform::Transform& arrow = mg_arrow->transform();
-    const platform::Transform* dial = arrow.parent();
-    // Along the ground only: the goal's height says nothing about which way to drive.
+    // Along the ground only: the goal's height says nothing about which way to drive. The arrow turns in
+    // its holder's frame (the camera's dial), so the angle is taken from the holder's heading.
     platform::Vec3 to = goal - arrow.position();
     to.y = 0.0f;
-    platform::Vec3 ahead =
-        dial ? dial->parent() ? dial->parent()->forward() : dial->forward() : arrow.forward();
+    platform::Vec3 ahead = arrow.parent() ? arrow.parent()->forward() : platform::Vec3(0, 0, 1);
     ahead.y = 0.0f;
     const float metres = glm::length(to);
     if (metres < 1e-3f || glm::length(ahead) < 1e-3f) return;

@@ -137,6 +137,12 @@ void LevelDetector::PressAction() {
 }
 
 void LevelDetector::ShowLevelSelectUI() {
+    // The shared board says what this zone offers, or what opens it while it is locked.
+    const ZoneRow* row = rowOf(object().name());
+    const bool locked =
+        row && row->level >= 2 && engine().prefs().getInt(GameSaveData::prefs_unlockedLevels) < row->level;
+    platform::ScreenTexture* board = mb_isStunt ? mgui_stuntBoard : mgui_levelBoard;
+    if (board && (locked ? mtex_locked : mtex_board)) board->texture = locked ? mtex_locked : mtex_board;
     showTexture(mgui_playGame, true);
     showTexture(mgui_stuntBoard, mb_isStunt);
     showTexture(mgui_levelBoard, !mb_isStunt);

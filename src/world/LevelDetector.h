@@ -16,6 +16,8 @@ public:
     platform::ScreenTexture* mgui_stuntBoard = nullptr;
     platform::ScreenTexture* mgui_levelBoard = nullptr;
     // Set by the scene.
+    platform::ImageRef mtex_board;                  // the zone's board while its level is open
+    platform::ImageRef mtex_locked;                 // while it is locked: what opens it
     platform::Transform* mt_levelCarPosi = nullptr; // a checkpoint level's start and retry position
     platform::Object* mg_level = nullptr;           // a checkpoint zone's level object
     // Found or kept at run time.
