@@ -7,6 +7,8 @@
 #include "controls/FingerPosi.h"
 #include "controls/ForcedReset.h"
 #include "controls/SteeringGUI.h"
+#include "gui/AchievementBanner.h"
+#include "gui/ControlsHint.h"
 #include "gui/GuiTextureResolution.h"
 #include "gui/MoveUIBase.h"
 #include "gui/Speedometer.h"
@@ -1291,7 +1293,35 @@ DrivingControls addDrivingControls(Scene& scene, Object& play, bool wheel, bool 
     tiltSource.addComponent<platform::TiltInput>().setEnabled(tilt);
     made.tilt = &tiltSource;
     addPedals(scene, controls);
+    // The first drive's hint beside the controls, until the car has gone a little way.
+    std::string steer = "Steer with the arrows on the left";
+    if (tilt)
+        steer = "Tilt the phone to steer";
+    else if (wheel)
+        steer = "Turn the wheel on the left to steer";
+    addPicture(scene, "ControlsHint",
+               GameArt::Board("Hold GAS to go, BRAKE to slow or reverse\n" + steer, 460, 80, 26),
+               onPage(410, 110, 7), &controls)
+        .object()
+        .addComponent<ControlsHint>();
     return made;
+}
+
+// The banner of an achievement as it is earned, over the top of the road; hidden until one comes.
+void addAchievementBanner(Scene& scene) {
+    Object& holder = scene.createObject("AchievementBanner");
+    ScreenTexture& board =
+        addPicture(scene, "AchievementBoard", GameArt::Board("ACHIEVEMENT\n\n", 560, 110, 26),
+                   onPage(360, 430, 40), &holder);
+    auto& title = board.object().addComponent<platform::ScreenText>();
+    title.font = "DejaVuSans-Bold";
+    title.fontSize = 34;
+    title.color = Color(1, 0.86f, 0.3f, 1);
+    title.anchor = platform::TextAnchor::MiddleCenter;
+    title.pixelOffset = Vec2(280, 34);
+    auto& banner = holder.addComponent<AchievementBanner>();
+    banner.mtext_title = &title;
+    banner.mg_banner = &board.object();
 }
 
 // The speed readout on its panel at the foot of the screen, between the steering and the pedals.
@@ -1421,6 +1451,7 @@ DrivingScreen AddDrivingScreen(Scene& scene, bool timedLevels) {
             {{"Btn_RetryTimer", "RETRY"}, {"Btn_BackToGame", "GIVE UP"}, {"Btn_HomeLevel", "HOME"}});
     }
 
+    addAchievementBanner(scene);
     AddScreenButtonSet(scene);
     AddSoundSet(scene);
     return screen;
@@ -1504,6 +1535,9 @@ StuntScreen AddStuntScreen(Scene& scene) {
     km.text = "0.00 Km";
     km.object().addComponent<DrivenDistance>().mtext_km = &km;
     addSpeedometer(scene, play);
+    addPicture(scene, "RunTimePanel", GameArt::Board("", 240, 80, 10), onPage(520, 700, 4), &play);
+    screen.runTime = &addText(scene, "RunTime", onPage(640, 740, 6), 40, Color(1, 0.86f, 0.3f, 1), &play);
+    screen.runTime->text = "0:00.0";
 
     // The stunt courses are driven with the wheel; the controller shows these when the course starts.
     const DrivingControls controls = addDrivingControls(scene, play, true, false);
@@ -1517,10 +1551,12 @@ StuntScreen AddStuntScreen(Scene& scene) {
     screen.winPage = &addLevelEndPage(
         scene, "LevelWinPage", "LEVEL COMPLETE!",
         {{"Btn_BackToGameStunt", "DRIVE ON"}, {"Btn_RetryStuntStart", "AGAIN"}, {"Btn_HomeLevel", "HOME"}});
+    screen.result = &addResultBoard(scene, screen.winPage->object());
     screen.failPage = &addLevelEndPage(
         scene, "LevelFailPage", "YOU FELL OFF!",
         {{"Btn_RetryStunt", "SAVE POINT"}, {"Btn_RetryStuntStart", "RESTART"}, {"Btn_HomeLevel", "HOME"}});
 
+    addAchievementBanner(scene);
     AddScreenButtonSet(scene);
     AddSoundSet(scene);
     return screen;

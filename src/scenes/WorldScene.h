@@ -218,6 +218,8 @@ struct StuntScreen {
     platform::Object* tiltControl = nullptr;
     platform::Object* steerControl = nullptr;
     platform::Object* buttonControl = nullptr;
+    platform::ScreenText* runTime = nullptr; // the time since the start
+    platform::ScreenText* result = nullptr;  // on the win page
 };
 StuntScreen AddStuntScreen(platform::Scene& scene);
 

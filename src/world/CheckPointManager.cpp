@@ -1,5 +1,6 @@
 #include "world/CheckPointManager.h"
 
+#include "gui/AchievementBanner.h"
 #include "platform/Engine.h"
 #include "state/GameSaveData.h"
 #include "state/StaticVariables.h"
@@ -36,6 +37,7 @@ void CheckPointManager::CheckPointControl(int checkpointNumber) {
     if (mi_chkpointCount > 35 && prefs.getInt(GameSaveData::prefs_chckPoint) != 36) {
         prefs.setInt(GameSaveData::prefs_chckPoint, 36);
         engine().log().info("CheckPoint collector");
+        AchievementBanner::Announce("CheckPoint Collector");
     }
 
     if (checkpointNumber == 1) {

@@ -1,6 +1,7 @@
 #include "world/GameManager.h"
 
 #include "controls/FingerPosi.h"
+#include "gui/AchievementBanner.h"
 #include "gui/UIparent.h"
 #include "menu/SoundsManager.h"
 #include "platform/Engine.h"
@@ -333,6 +334,7 @@ void GameManager::DaimondScore() {
 
     if (mf_daimondCount == 35.0f && prefs.getInt(GameSaveData::prefs_legend) != 35) {
         engine().log().info("Legendry Daimond achieved");
+        AchievementBanner::Announce("Legendary Diamond Hunter");
         prefs.setInt(GameSaveData::prefs_legend, 35);
     }
 }
