@@ -129,6 +129,41 @@ float fittedFontSize(const Font& font, const std::string& label, float fontSize,
     return size;
 }
 
+namespace {
+
+// The label as Font::render draws it, but with each line centred on the widest.
+Image centredLines(const Font& font, const std::string& label, float size) {
+    Image out = font.render(label, size);
+    if (label.find('\n') == std::string::npos) return out;
+    std::fill(out.rgba.begin(), out.rgba.end(), 0);
+    for (std::size_t p = 0; p < out.rgba.size(); p += 4)
+        out.rgba[p] = out.rgba[p + 1] = out.rgba[p + 2] = 255;
+    const float lineHeight = font.lineHeight(size);
+    std::size_t start = 0;
+    for (int row = 0;; ++row) {
+        const std::size_t end = label.find('\n', start);
+        const std::string line = label.substr(start, end == std::string::npos ? end : end - start);
+        if (!line.empty()) {
+            const Image drawn = font.render(line, size);
+            const int left =
+                static_cast<int>(std::lround(static_cast<float>(out.width - drawn.width) * 0.5f));
+            const int top = static_cast<int>(std::lround(static_cast<float>(row) * lineHeight));
+            for (int y = 0; y < drawn.height; ++y)
+                for (int x = 0; x < drawn.width; ++x) {
+                    const int tx = left + x, ty = top + y;
+                    if (tx < 0 || ty < 0 || tx >= out.width || ty >= out.height) continue;
+                    auto& alpha = out.rgba[rgbaOffset(tx, ty, out.width) + 3];
+                    alpha = std::max(alpha, drawn.rgba[rgbaOffset(x, y, drawn.width) + 3]);
+                }
+        }
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return out;
+}
+
+} // namespace
+
 Rect labelBox(int width, int height, const PanelLook& look, const std::string& label, const Font& font,
               float fontSize) {
     const Rect room = labelRoom(width, height, look);
@@ -157,7 +192,7 @@ Image makeLabelledPanel(std::string name, int width, int height, const PanelLook
     int textLeft = 0, textTop = 0;
     if (font && !label.empty()) {
         const Rect room = labelRoom(out.width, out.height, look);
-        text = font->render(label, fittedFontSize(*font, label, fontSize, room.width, room.height));
+        text = centredLines(*font, label, fittedFontSize(*font, label, fontSize, room.width, room.height));
         const Rect box = labelBox(out.width, out.height, look, label, *font, fontSize);
         textLeft = static_cast<int>(box.x);
         textTop = static_cast<int>(box.y);

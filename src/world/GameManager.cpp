@@ -66,6 +66,8 @@ std::string CountdownText(float secondsLeft) {
 
 std::string GoalText(float metres, float degrees) {
     const long long whole = std::isfinite(metres) ? std::llround(std::clamp(metres, 0.0f, 1e7f)) : 0;
+    // At the goal itself there is no way to point.
+    if (whole < 6) return "HERE";
     std::string text = std::to_string(whole) + " m";
     if (std::fabs(degrees) > 110.0f) text = "BEHIND YOU \u00B7 " + text;
     return text;

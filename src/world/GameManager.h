@@ -107,5 +107,5 @@ public:
 // The countdown as minutes and seconds ("1:05"), the time first rounded to whole seconds.
 std::string CountdownText(float secondsLeft);
 // The arrow's caption for a goal `metres` away, at `degrees` from straight ahead: "120 m", or behind the car
-// (more than 110 degrees off) "BEHIND YOU · 120 m".
+// (more than 110 degrees off) "BEHIND YOU · 120 m"; closer than 6 m, "HERE".
 std::string GoalText(float metres, float degrees);

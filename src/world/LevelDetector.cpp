@@ -142,7 +142,10 @@ void LevelDetector::ShowLevelSelectUI() {
     const bool locked =
         row && row->level >= 2 && engine().prefs().getInt(GameSaveData::prefs_unlockedLevels) < row->level;
     platform::ScreenTexture* board = mb_isStunt ? mgui_stuntBoard : mgui_levelBoard;
-    if (board && (locked ? mtex_locked : mtex_board)) board->texture = locked ? mtex_locked : mtex_board;
+    platform::ImageRef picture = locked         ? mtex_locked
+                                 : mf_openBoard ? mf_openBoard(engine().prefs())
+                                                : nullptr;
+    if (board && picture) board->texture = std::move(picture);
     showTexture(mgui_playGame, true);
     showTexture(mgui_stuntBoard, mb_isStunt);
     showTexture(mgui_levelBoard, !mb_isStunt);

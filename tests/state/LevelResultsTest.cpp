@@ -67,6 +67,8 @@ TEST(HudTexts, SpeedAndGoalDistance) {
     EXPECT_EQ(GoalText(120.4f, -100.0f), "120 m");
     EXPECT_EQ(GoalText(80.0f, 170.0f), "BEHIND YOU \u00B7 80 m");
     EXPECT_EQ(GoalText(80.0f, -120.0f), "BEHIND YOU \u00B7 80 m");
+    EXPECT_EQ(GoalText(3.0f, 180.0f), "HERE") << "in the zone there is no way to point";
+    EXPECT_EQ(GoalText(std::numeric_limits<float>::quiet_NaN(), 0.0f), "HERE");
 }
 
 TEST(RoundPictures, KeepTheirAspectCentredInTheRectangleTheyAreTouchedIn) {

@@ -349,4 +349,11 @@ TEST(LevelEntry, ALockedZoneBoardSaysWhatOpensIt) {
     t.engine.prefs().setInt(GameSaveData::prefs_unlockedLevels, 3);
     three.onTriggerEnter(car);
     EXPECT_NE(board()->texture->name.find("CHECKPOINT RUN"), std::string::npos) << board()->texture->name;
+    EXPECT_EQ(board()->texture->name.find("BEST"), std::string::npos) << "not won yet";
+    // Once won, the board carries the best time and its stars.
+    three.onTriggerExit(car);
+    t.engine.prefs().setFloat("best.Level3", 40.0f);
+    three.onTriggerEnter(car);
+    EXPECT_NE(board()->texture->name.find("BEST 0:40.0"), std::string::npos) << board()->texture->name;
+    EXPECT_NE(board()->texture->name.find("\u2605"), std::string::npos) << board()->texture->name;
 }
