@@ -22,9 +22,10 @@ namespace {
 constexpr int kMaxWindowExtent = 16384;
 constexpr double kMinFrameSeconds = 1.0 / 240;
 
-const char* const kUsage = "usage: tarmac [--window WxH] [--fullscreen] [--prefs FILE] [--scene NAME]\n"
-                           "       tarmac --headless [--screen WxH] [--dt SECONDS] [--prefs FILE]\n"
-                           "                         [--scene NAME] [--seconds S] [--ads] [SCRIPT]\n";
+const char* const kUsage =
+    "usage: tarmac [--window WxH] [--fullscreen] [--prefs FILE] [--scene NAME] [--ads]\n"
+    "       tarmac --headless [--screen WxH] [--dt SECONDS] [--prefs FILE]\n"
+    "                         [--scene NAME] [--seconds S] [--ads] [SCRIPT]\n";
 
 // A display server to show a window on, or a video driver the player chose (a console's own, say).
 bool hasDisplay() {
@@ -58,6 +59,8 @@ std::optional<DesktopOptions> parseDesktopOptions(const std::vector<std::string>
             o.help = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--ads") {
+            o.ads = true;
         } else if (a == "--window") {
             auto v = value();
             if (!v) return std::nullopt;
@@ -199,7 +202,8 @@ int runDesktop(const std::vector<std::string>& args, std::ostream& out, std::ost
     platform::Engine engine(settings);
     running = &engine;
     BindArrowKeys(engine.virtualInput());
-    engine.ads().settings.enabled = true;
+    // There is no real network: the placeholders only show when asked for.
+    engine.ads().settings.enabled = options->ads;
     engine.setLinkOpener(std::make_unique<platform::SystemLinkOpener>(engine.log()));
 
     platform::GraphicsSettings graphics;

@@ -22,6 +22,7 @@ struct DesktopOptions {
     std::optional<std::filesystem::path> prefs;
     std::optional<std::string> scene; // start there instead of the start-up scene
     bool help = false;
+    bool ads = false; // the simulated advertising networks, off unless asked for
 };
 
 // Reads the windowed mode's options; on a bad option returns none and says why in `error`.

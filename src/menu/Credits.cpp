@@ -12,6 +12,7 @@ const char* const kHideRoutine = "HideCredits";
 // The two fades that come back after a while; named so that a newer showing can call them off.
 const char* const kCreditsIn = "CreditsIn";
 const char* const kSettingsBack = "SettingsBack";
+const char* const kSettingsOut = "SettingsOut";
 
 } // namespace
 
@@ -29,7 +30,7 @@ void Credits::ShowCredits() {
     if (!mg_settings) return;
     // The settings content may still be waiting to come back from the last showing; it stays away now.
     tweens.stopByName(kSettingsBack);
-    tweens.start(platform::fadeTo(*mg_settings, 0.0f).time(0.5f));
+    tweens.start(platform::fadeTo(*mg_settings, 0.0f).time(0.5f).named(kSettingsOut));
     if (!mg_about) return;
     // The completion runs on the credits' object, which might go before this component.
     platform::Ref<Credits> self(this);
@@ -57,6 +58,13 @@ platform::Routine Credits::HideCredits(float delay) {
 
 void Credits::RemoveCredits() {
     stopRoutine(kHideRoutine);
+    // The content is back for the page's next visit, however far the credits had got.
+    platform::Tweens& tweens = engine().tweens();
+    if (mg_settings) {
+        tweens.stopByName(kSettingsOut);
+        tweens.stopByName(kSettingsBack);
+        tweens.start(platform::fadeTo(*mg_settings, kShownAlpha).time(0.5f).named(kSettingsBack));
+    }
     if (!mg_about) return;
     // A fade-in still waiting out its delay would otherwise bring the credits back over the next page.
     engine().tweens().stopByName(kCreditsIn);

@@ -17,7 +17,7 @@ public:
     void onDisable() override;
 
     void ShowCredits();
-    // Takes the credits away at once, as the settings page is left.
+    // Takes the credits away at once, as the settings page is left, and brings the content back.
     void RemoveCredits();
     // The credits are fully in: start the wait before they go.
     void Delay();

@@ -6,6 +6,7 @@
 #include "menu/ShowCarIntro.h"
 #include "menu/SoundsManager.h"
 #include "platform/Engine.h"
+#include "platform/ScreenText.h"
 #include "state/StaticVariables.h"
 #include "state/UnlockText.h"
 
@@ -193,9 +194,28 @@ void MenuHandler::StartGame() {
     } else if (*car != "Car01") {
         const RosterCar* chosen = FindRosterCar(*car);
         if (!chosen || !chosen->unlockKey) return;
-        if (engine().prefs().getInt(*chosen->unlockKey) != 1) return;
+        if (engine().prefs().getInt(*chosen->unlockKey) != 1) {
+            // Say why nothing happens: the caption of what unlocks the car blinks.
+            engine().log().info("Car locked: " + *car);
+            stopRoutine("FlashLockText");
+            startRoutine(FlashLockText(), "FlashLockText");
+            return;
+        }
     }
     // Without a chosen mode there is no scene to drive in; the menu stays.
     if (!StaticVariables::sv_gameModeSelected) return;
     LoadThroughLoadingScreen(*StaticVariables::sv_gameModeSelected);
+}
+
+platform::Routine MenuHandler::FlashLockText() {
+    auto* caption = mg_lockText ? mg_lockText->getComponent<platform::ScreenText>() : nullptr;
+    if (!caption) co_return;
+    const platform::Color ink = caption->color;
+    const platform::Color warning(1.0f, 0.3f, 0.25f, ink.a);
+    for (int blink = 0; blink < 3; ++blink) {
+        caption->color = warning;
+        co_await platform::WaitForSeconds{0.15f};
+        caption->color = ink;
+        co_await platform::WaitForSeconds{0.15f};
+    }
 }

@@ -64,6 +64,8 @@ public:
     void StartGame();
 
     platform::Routine SettingsDelay(float delay);
+    // The lock caption blinks: DRIVE was pressed on a car that is still locked.
+    platform::Routine FlashLockText();
     platform::Routine VehicleVisible(float delay);
 
 private:

@@ -103,6 +103,80 @@ Color over(Color top, Color bottom) {
 
 } // namespace
 
+Rect labelRoom(int width, int height, const PanelLook& look) {
+    const float w = static_cast<float>(std::max(width, 0)), h = static_cast<float>(std::max(height, 0));
+    const float edge = std::max(look.outlineWidth, 0.0f);
+    // The corners round off the ends of a line: keep a share of the radius clear at the sides.
+    const float side = std::min(edge + std::max(look.cornerRadius, 0.0f) * 0.4f + 0.03f * w, w * 0.5f);
+    const float top = std::min(edge + 0.02f * h, h * 0.5f);
+    return Rect{side, top, w - 2.0f * side, h - 2.0f * top};
+}
+
+float fittedFontSize(const Font& font, const std::string& label, float fontSize, float width, float height) {
+    const auto lines = std::count(label.begin(), label.end(), '\n') + 1;
+    float size = fontSize;
+    // Glyph widths do not scale exactly with the size (hinting, rounding): shrink until it is measured to
+    // fit.
+    for (int attempt = 0; attempt < 8 && size > 1.0f; ++attempt) {
+        // The box Font::render makes: whole pixels round the widest line and one line height a line.
+        const float wide = std::ceil(font.textWidth(label, size));
+        const float tall = std::ceil(font.lineHeight(size) * static_cast<float>(lines));
+        if (wide <= width && tall <= height) return size;
+        const float scale =
+            std::min(wide > width ? width / wide : 1.0f, tall > height ? height / tall : 1.0f);
+        size = std::max(1.0f, std::floor(size * std::min(scale, 0.98f) * 4.0f) / 4.0f);
+    }
+    return size;
+}
+
+namespace {
+
+// The label as Font::render draws it, but with each line centred on the widest.
+Image centredLines(const Font& font, const std::string& label, float size) {
+    Image out = font.render(label, size);
+    if (label.find('\n') == std::string::npos) return out;
+    std::fill(out.rgba.begin(), out.rgba.end(), 0);
+    for (std::size_t p = 0; p < out.rgba.size(); p += 4)
+        out.rgba[p] = out.rgba[p + 1] = out.rgba[p + 2] = 255;
+    const float lineHeight = font.lineHeight(size);
+    std::size_t start = 0;
+    for (int row = 0;; ++row) {
+        const std::size_t end = label.find('\n', start);
+        const std::string line = label.substr(start, end == std::string::npos ? end : end - start);
+        if (!line.empty()) {
+            const Image drawn = font.render(line, size);
+            const int left =
+                static_cast<int>(std::lround(static_cast<float>(out.width - drawn.width) * 0.5f));
+            const int top = static_cast<int>(std::lround(static_cast<float>(row) * lineHeight));
+            for (int y = 0; y < drawn.height; ++y)
+                for (int x = 0; x < drawn.width; ++x) {
+                    const int tx = left + x, ty = top + y;
+                    if (tx < 0 || ty < 0 || tx >= out.width || ty >= out.height) continue;
+                    auto& alpha = out.rgba[rgbaOffset(tx, ty, out.width) + 3];
+                    alpha = std::max(alpha, drawn.rgba[rgbaOffset(x, y, drawn.width) + 3]);
+                }
+        }
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+Rect labelBox(int width, int height, const PanelLook& look, const std::string& label, const Font& font,
+              float fontSize) {
+    const Rect room = labelRoom(width, height, look);
+    const float size = fittedFontSize(font, label, fontSize, room.width, room.height);
+    const auto lines = std::count(label.begin(), label.end(), '\n') + 1;
+    const int w = static_cast<int>(std::ceil(font.textWidth(label, size)));
+    const int h = static_cast<int>(std::ceil(font.lineHeight(size) * static_cast<float>(lines)));
+    const long left = std::lround(static_cast<float>(width - w) * 0.5f);
+    const long top = std::lround(static_cast<float>(height - h) * 0.5f);
+    return Rect{static_cast<float>(left), static_cast<float>(top), static_cast<float>(w),
+                static_cast<float>(h)};
+}
+
 Image makeLabelledPanel(std::string name, int width, int height, const PanelLook& look,
                         const std::string& label, const Font* font, float fontSize) {
     Image out;
@@ -117,9 +191,11 @@ Image makeLabelledPanel(std::string name, int width, int height, const PanelLook
     Image text;
     int textLeft = 0, textTop = 0;
     if (font && !label.empty()) {
-        text = font->render(label, fontSize);
-        textLeft = static_cast<int>(std::lround((static_cast<float>(out.width - text.width)) * 0.5f));
-        textTop = static_cast<int>(std::lround((static_cast<float>(out.height - text.height)) * 0.5f));
+        const Rect room = labelRoom(out.width, out.height, look);
+        text = centredLines(*font, label, fittedFontSize(*font, label, fontSize, room.width, room.height));
+        const Rect box = labelBox(out.width, out.height, look, label, *font, fontSize);
+        textLeft = static_cast<int>(box.x);
+        textTop = static_cast<int>(box.y);
     }
 
     for (int y = 0; y < out.height; ++y) {

@@ -4,6 +4,7 @@
 #include "platform/Image.h"
 #include "platform/ImageFile.h"
 #include "platform/Math.h"
+#include "platform/Rect.h"
 #include "platform/Scene.h"
 
 #include <filesystem>
@@ -63,7 +64,15 @@ struct PanelLook {
     Color textColor{1.0f, 1.0f, 1.0f, 1.0f};
 };
 
-// A rounded rectangle of that size with `label` centred on it in `font` at `fontSize` (null font: no label).
+// The room a panel of that look leaves its label: inside the outline and clear of the rounded corners.
+Rect labelRoom(int width, int height, const PanelLook& look);
+// The largest size up to `fontSize` at which `label` fits within width x height pixels.
+float fittedFontSize(const Font& font, const std::string& label, float fontSize, float width, float height);
+// Where makeLabelledPanel puts `label`: its box in pixels from the panel's top-left, at the fitted size.
+Rect labelBox(int width, int height, const PanelLook& look, const std::string& label, const Font& font,
+              float fontSize);
+// A rounded rectangle of that size with `label` centred on it in `font` at `fontSize` (null font: no label),
+// shrunk as far as it must be to fit the panel's label room.
 Image makeLabelledPanel(std::string name, int width, int height, const PanelLook& look,
                         const std::string& label, const Font* font, float fontSize);
 

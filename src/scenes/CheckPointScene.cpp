@@ -18,7 +18,8 @@ namespace mb = platform::MeshBuilder;
 constexpr float kBoundary = 380.0f;
 constexpr float kTrackWidth = 14.0f;
 constexpr int kGateSites = 18;
-const Vec3 kStart(2.0f, 0.4f, -60.0f);
+// On the main straight short of the first gate, facing it (gates start 40 m into the lap).
+const Vec3 kStart(2.0f, 0.4f, -145.0f);
 
 // The lap, clockwise seen from above: up the main straight, then east and round.
 const std::vector<Vec3> kCircuitPoints = {

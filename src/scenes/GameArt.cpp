@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace {
@@ -204,6 +205,21 @@ std::string surface(const std::string& name, platform::Resources::Generator make
     return name;
 }
 
+// The label boxes of the generated button faces and boards, by picture name, as they were laid out.
+std::map<std::string, platform::Rect>& labelBoxes() {
+    static std::map<std::string, platform::Rect> boxes;
+    return boxes;
+}
+
+// A labelled panel in the game's font whose label's box is kept for LabelBox.
+platform::Image labelledPanel(const std::string& name, int width, int height, const platform::PanelLook& look,
+                              const std::string& label, float fontSize) {
+    const platform::Font* font = gameFont();
+    if (font && !label.empty())
+        labelBoxes()[name] = platform::labelBox(width, height, look, label, *font, fontSize);
+    return platform::makeLabelledPanel(name, width, height, look, label, font, fontSize);
+}
+
 const platform::Color kOrange(0.98f, 0.62f, 0.12f, 1.0f);
 const platform::Color kWhiteInk(1.0f, 1.0f, 1.0f, 1.0f);
 const platform::Color kShadow(0.0f, 0.0f, 0.0f, 0.45f);
@@ -263,9 +279,14 @@ platform::ImageRef MakerLogo() {
 platform::ImageRef ButtonFace(const std::string& label, int width, int height) {
     std::string name = "button:" + label + ":" + std::to_string(width) + "x" + std::to_string(height);
     return cached(name, [=] {
-        return platform::makeLabelledPanel(name, width, height, buttonLook(), label, gameFont(),
-                                           static_cast<float>(height) * 0.42f);
+        return labelledPanel(name, width, height, buttonLook(), label, static_cast<float>(height) * 0.42f);
     });
+}
+
+std::optional<platform::Rect> LabelBox(const platform::Image& picture) {
+    const auto found = labelBoxes().find(picture.name);
+    if (found == labelBoxes().end()) return std::nullopt;
+    return found->second;
 }
 
 platform::ImageRef Selection() {
@@ -304,7 +325,7 @@ platform::ImageRef Board(const std::string& lines, int width, int height, float 
         look.outline = platform::Color(0.98f, 0.62f, 0.12f, 0.9f);
         look.outlineWidth = 3.0f;
         look.cornerRadius = 22.0f;
-        return platform::makeLabelledPanel(name, width, height, look, lines, gameFont(), fontSize);
+        return labelledPanel(name, width, height, look, lines, fontSize);
     });
 }
 

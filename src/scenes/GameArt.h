@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/Image.h"
+#include "platform/Rect.h"
 
+#include <optional>
 #include <string>
 
 // The game's generated pictures, made once and shared: button faces, the press highlight, the sound
@@ -9,6 +11,8 @@
 namespace GameArt {
 // A button face with its label in the game's font.
 platform::ImageRef ButtonFace(const std::string& label, int width, int height);
+// Where the label of a button face or board lies on it, in pixels from its top-left; none for other pictures.
+std::optional<platform::Rect> LabelBox(const platform::Image& picture);
 // The glow drawn over a pressed button.
 platform::ImageRef Selection();
 // The full-screen loading picture: a road running to the horizon under the game's name.

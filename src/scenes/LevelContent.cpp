@@ -8,6 +8,8 @@
 #include "scenes/GameArt.h"
 #include "scenes/Scenes.h"
 #include "scenes/WorldScene.h"
+#include "state/LevelResults.h"
+#include "state/SceneNames.h"
 #include "world/CheckPointDetector.h"
 #include "world/CheckPointManager.h"
 #include "world/CheckpointTrig.h"
@@ -304,19 +306,37 @@ float CheckpointTime(int level) {
     return course ? course->time : 0.0f;
 }
 
+// An open zone's board: what the level is and, once won, its best time (and a checkpoint run's stars).
+platform::ImageRef zoneBoard(const platform::PreferenceStore& prefs, int level, bool stunt,
+                             platform::ImageRef unplayed) {
+    // The names the win pages keep best times under: a course's scene, a checkpoint run's tag.
+    const int course = level == 1 ? 1 : level / 2 + 1;
+    const std::string name = stunt ? SceneNames::StuntScenes[static_cast<std::size_t>(course - 1)]
+                                   : std::string(kZones[level - 1].tag);
+    const float best = BestLevelTime(prefs, name);
+    if (best <= 0.0f) return unplayed;
+    std::string lines = stunt
+                            ? "STUNT LEVEL\nDrive in and press PLAY\nBEST " + LapTimeText(best)
+                            : "CHECKPOINT RUN\nEvery gate before the time is up\nBEST " + LapTimeText(best) +
+                                  "  " + StarsText(StarsFor(best, CheckpointTime(level)));
+    return GameArt::Board(lines, 440, 130, 34);
+}
+
 void AddLevelZones(Scene& scene, GameManager& game, Object& screenParent) {
     // The shared play button and the two boards; the zones hide them when they wake.
     AddButton(scene, "PlayGame", "PLAY", screenAt(540, 300, 12), 200, 110, &screenParent)
         .object()
         .setTag("PlayGame");
-    AddScreenTexture(scene, "StuntBoard",
-                     GameArt::Board("STUNT LEVEL\nDrive in and press PLAY", 440, 130, 34),
-                     platform::Rect{0, 0, 440, 130}, screenAt(420, 430, 11), &screenParent)
+    const platform::ImageRef stuntBoard =
+        GameArt::Board("STUNT LEVEL\nDrive in and press PLAY", 440, 130, 34);
+    const platform::ImageRef levelBoard =
+        GameArt::Board("CHECKPOINT RUN\nEvery gate before the time is up", 440, 130, 34);
+    AddScreenTexture(scene, "StuntBoard", stuntBoard, platform::Rect{0, 0, 440, 130}, screenAt(420, 430, 11),
+                     &screenParent)
         .object()
         .setTag("stuntBoard");
-    AddScreenTexture(scene, "LevelBoard",
-                     GameArt::Board("CHECKPOINT RUN\nEvery gate before the time is up", 440, 130, 34),
-                     platform::Rect{0, 0, 440, 130}, screenAt(420, 430, 11), &screenParent)
+    AddScreenTexture(scene, "LevelBoard", levelBoard, platform::Rect{0, 0, 440, 130}, screenAt(420, 430, 11),
+                     &screenParent)
         .object()
         .setTag("levelBoard");
 
@@ -339,6 +359,15 @@ void AddLevelZones(Scene& scene, GameManager& game, Object& screenParent) {
         trigger.center = Vec3(0, 2.5f, 0);
         auto& detector = zone.addComponent<LevelDetector>();
         zone.addComponent<LevelIdentifier>();
+        detector.mf_openBoard = [stunt, level, stuntBoard,
+                                 levelBoard](const platform::PreferenceStore& prefs) {
+            return zoneBoard(prefs, level, stunt, stunt ? stuntBoard : levelBoard);
+        };
+        if (level >= 2)
+            detector.mtex_locked =
+                GameArt::Board("LEVEL " + std::to_string(level) + " IS LOCKED\nFinish level " +
+                                   std::to_string(level - 1) + " first",
+                               440, 130, 34);
 
         // A glowing pad with a low ring round it, orange for stunts and blue for checkpoint runs, and
         // the level's number floating over it.

@@ -203,8 +203,9 @@ void course4(Pen& p) {
     p.cones(30, 6);
     p.deck(30);
     p.raised(1.2f, 15, 40, 0);
-    p.deck(20);
+    // A run-up of 20 m before the kicker: a standing start from here clears the gap.
     p.savePoint();
+    p.deck(20);
     p.jump(0.8f, 8, 4.5f, 55);
     p.turn(45, 42);
     p.deck(10);
@@ -274,8 +275,9 @@ void course6(Pen& p) {
     p.plank(50, 4.5f);
     p.deck(10);
     p.turn(-90, 40);
-    p.deck(20);
+    // A run-up of 20 m before the kicker: a standing start from here clears the gap.
     p.savePoint();
+    p.deck(20);
     p.jump(1.0f, 9, 5.5f, 55);
     p.cones(15, 5);
     p.raised(1.2f, 15, 45, 4.5f);

@@ -245,6 +245,8 @@ LevelManager& AddStuntController(Scene& scene) {
     level.mscript_levelWinUI = screen.winPage;
     level.mscript_levelFailUI = screen.failPage;
     level.Newcontrols = screen.controls;
+    level.mtext_time = screen.runTime;
+    level.mtext_result = screen.result;
     level.mg_tiltControl = screen.tiltControl;
     level.mg_steerControl = screen.steerControl;
     level.mg_btnControl = screen.buttonControl;

@@ -7,8 +7,11 @@
 #include "controls/FingerPosi.h"
 #include "controls/ForcedReset.h"
 #include "controls/SteeringGUI.h"
+#include "gui/AchievementBanner.h"
+#include "gui/ControlsHint.h"
 #include "gui/GuiTextureResolution.h"
 #include "gui/MoveUIBase.h"
+#include "gui/Speedometer.h"
 #include "gui/UIparent.h"
 #include "platform/AudioSource.h"
 #include "platform/Camera.h"
@@ -1253,7 +1256,10 @@ void addPedals(Scene& scene, Object& controls) {
         pedal->mgui_brakeDown = GameArt::Pedal(false, true);
     }
     addAxisButton(scene, "Btn_Break", GameArt::HandBrakeButton(), onPage(935, 250, 6), "HandBrake", 1.0f,
-                  &controls);
+                  &controls)
+        .object()
+        .getComponent<ScreenTexture>()
+        ->keepAspect = true;
 }
 
 // The driving controls under the play area: the wheel or the two steer buttons (whichever `wheel` says), the
@@ -1275,17 +1281,69 @@ DrivingControls addDrivingControls(Scene& scene, Object& play, bool wheel, bool 
     steering.setActive(wheel);
     made.steering = &steering;
     Object& buttons = scene.createObject("SteerButtons", &controls);
-    addAxisButton(scene, "SteerLeft", GameArt::SteerButton(false), onPage(40, 40, 6), "Horizontal", -1.0f,
-                  &buttons);
-    addAxisButton(scene, "SteerRight", GameArt::SteerButton(true), onPage(236, 40, 6), "Horizontal", 1.0f,
-                  &buttons);
+    for (const bool right : {false, true})
+        addAxisButton(scene, right ? "SteerRight" : "SteerLeft", GameArt::SteerButton(right),
+                      onPage(right ? 236 : 40, 40, 6), "Horizontal", right ? 1.0f : -1.0f, &buttons)
+            .object()
+            .getComponent<ScreenTexture>()
+            ->keepAspect = true;
     buttons.setActive(!wheel);
     made.buttons = &buttons;
     Object& tiltSource = scene.createObject("TiltSteering", &controls);
     tiltSource.addComponent<platform::TiltInput>().setEnabled(tilt);
     made.tilt = &tiltSource;
     addPedals(scene, controls);
+    // The first drive's hint beside the controls, until the car has gone a little way.
+    std::string steer = "Steer with the arrows on the left";
+    if (tilt)
+        steer = "Tilt the phone to steer";
+    else if (wheel)
+        steer = "Turn the wheel on the left to steer";
+    addPicture(scene, "ControlsHint",
+               GameArt::Board("Hold GAS to go, BRAKE to slow or reverse\n" + steer, 460, 80, 26),
+               onPage(410, 110, 7), &controls)
+        .object()
+        .addComponent<ControlsHint>();
     return made;
+}
+
+// The banner of an achievement as it is earned, over the top of the road; hidden until one comes.
+void addAchievementBanner(Scene& scene) {
+    Object& holder = scene.createObject("AchievementBanner");
+    ScreenTexture& board =
+        addPicture(scene, "AchievementBoard", GameArt::Board("ACHIEVEMENT\n\n", 560, 110, 26),
+                   onPage(360, 430, 40), &holder);
+    auto& title = board.object().addComponent<platform::ScreenText>();
+    title.font = "DejaVuSans-Bold";
+    title.fontSize = 34;
+    title.color = Color(1, 0.86f, 0.3f, 1);
+    title.anchor = platform::TextAnchor::MiddleCenter;
+    title.pixelOffset = Vec2(280, 34);
+    auto& banner = holder.addComponent<AchievementBanner>();
+    banner.mtext_title = &title;
+    banner.mg_banner = &board.object();
+}
+
+// The speed readout on its panel at the foot of the screen, between the steering and the pedals.
+void addSpeedometer(Scene& scene, Object& play) {
+    addPicture(scene, "SpeedPanel", GameArt::Board("", 200, 64, 10), onPage(540, 24, 4), &play);
+    platform::ScreenText& speed = addText(scene, "Speed", onPage(640, 56, 6), 34, Color(1, 1, 1, 1), &play);
+    speed.object().addComponent<Speedometer>().mtext_speed = &speed;
+}
+
+// The win page's time, best time and stars: a board under the title that slides in with it, its text
+// centred on it.
+platform::ScreenText& addResultBoard(Scene& scene, Object& page) {
+    ScreenTexture& board =
+        addPicture(scene, "LevelResultBoard", GameArt::Board("", 560, 104, 10), onPage(360, 362, 34), &page);
+    slideFrom(board.object(), Edge::Top, 0.05f);
+    auto& text = board.object().addComponent<platform::ScreenText>();
+    text.font = "DejaVuSans-Bold";
+    text.fontSize = 30;
+    text.color = Color(1, 0.86f, 0.3f, 1);
+    text.anchor = platform::TextAnchor::MiddleCenter;
+    text.pixelOffset = Vec2(280, 52);
+    return text;
 }
 
 std::string tutorialText() {
@@ -1320,6 +1378,19 @@ DrivingScreen AddDrivingScreen(Scene& scene, bool timedLevels) {
     platform::ScreenText& km = addText(scene, "DistanceDriven", onPage(1145, 748, 6), 34, ink, &play);
     km.text = "0.00 Km";
     km.object().addComponent<DrivenDistance>().mtext_km = &km;
+    addSpeedometer(scene, play);
+
+    // How far the arrow's goal is, under the arrow; shown while the arrow points.
+    ScreenTexture& goalPanel =
+        addPicture(scene, "GoalDistance", GameArt::Board("", 340, 46, 10), onPage(470, 525, 4), &play);
+    auto& goal = goalPanel.object().addComponent<platform::ScreenText>();
+    goal.font = "DejaVuSans-Bold";
+    goal.fontSize = 28;
+    goal.color = ink;
+    goal.anchor = platform::TextAnchor::MiddleCenter;
+    goal.pixelOffset = Vec2(170, 23);
+    goalPanel.object().setActive(false);
+    screen.goalDistance = &goal;
 
     // The three scheme icons; the chosen one stands out.
     Object& schemes = scene.createObject("ControlSchemes", &play);
@@ -1329,6 +1400,8 @@ DrivingScreen AddDrivingScreen(Scene& scene, bool timedLevels) {
         addPicture(scene, "SchemeButtons", GameArt::SchemeIcon(1), onPage(1090, 622, 5), &schemes);
     ScreenTexture& tiltIcon =
         addPicture(scene, "SchemeTilt", GameArt::SchemeIcon(2), onPage(1178, 622, 5), &schemes);
+    for (ScreenTexture* icon : {&steerIcon, &buttonIcon, &tiltIcon})
+        icon->keepAspect = true;
     auto& scheme = schemes.addComponent<ControlEnabled>();
     scheme.mgui_steer = &steerIcon;
     scheme.mgui_btnTurn = &buttonIcon;
@@ -1341,6 +1414,9 @@ DrivingScreen AddDrivingScreen(Scene& scene, bool timedLevels) {
             addText(scene, "TimerText", onPage(640, 656, 6), 46, Color(1, 0.86f, 0.3f, 1), &timer);
         time.object().setTag("Timer");
         time.text = "0:00";
+        addPicture(scene, "GatePanel", GameArt::Board("", 200, 80, 10), onPage(770, 616, 4), &timer);
+        screen.gates = &addText(scene, "GateCount", onPage(870, 656, 6), 32, ink, &timer);
+        screen.gates->text = "GATE 0/5";
         screen.timerDisplay = &timer;
         Object& free = scene.createObject("FreeDriveCaption", &play);
         addPicture(scene, "FreeDriveBoard", GameArt::Board("FOLLOW THE ARROW TO A LEVEL", 480, 52, 24),
@@ -1369,11 +1445,13 @@ DrivingScreen AddDrivingScreen(Scene& scene, bool timedLevels) {
         screen.winPage = &addLevelEndPage(
             scene, "LevelWinPage", "LEVEL COMPLETE!",
             {{"Btn_RetryTimer", "AGAIN"}, {"Btn_BackToGame", "DRIVE ON"}, {"Btn_HomeLevel", "HOME"}});
+        screen.result = &addResultBoard(scene, screen.winPage->object());
         screen.failPage = &addLevelEndPage(
             scene, "LevelFailPage", "TIME UP!",
             {{"Btn_RetryTimer", "RETRY"}, {"Btn_BackToGame", "GIVE UP"}, {"Btn_HomeLevel", "HOME"}});
     }
 
+    addAchievementBanner(scene);
     AddScreenButtonSet(scene);
     AddSoundSet(scene);
     return screen;
@@ -1388,16 +1466,17 @@ Object& AddDrivingCamera(Scene& scene, Color sky, float farClip) {
     view.fieldOfView = 58.0f;
     camera.addComponent<ChaseCamera>();
 
-    // The arrow hangs over the car, ahead of the camera, and the controller turns it toward the goal. Its
-    // picture lifts its nose, so that seen from the low camera it shows its face rather than its edge, and a
-    // goal straight ahead reads as an arrow pointing up the screen.
+    // The arrow hangs over the car, ahead of the camera, and the controller turns it in its plane toward the
+    // goal, as a compass needle turns. The plane is the ground tipped toward the camera, so that seen from
+    // the low camera the arrow shows its face: a goal ahead points up the screen, one behind down it.
     static const platform::MeshRef arrow = shared(mb::arrow(1.2f, 0.85f, 0.2f, Color(1.0f, 0.78f, 0.1f, 1)));
-    Object& pointer = scene.createObject("DirectionArrow", &camera);
+    Object& dial = scene.createObject("DirectionDial", &camera);
+    dial.transform().setLocalPosition(Vec3(0, 0.85f, 6.4f));
+    dial.transform().setLocalRotation(platform::angleAxis(-38.0f, Vec3(1, 0, 0)));
+    Object& pointer = scene.createObject("DirectionArrow", &dial);
     pointer.setTag("ArrowDirection");
-    pointer.transform().setLocalPosition(Vec3(0, 0.85f, 6.4f));
     Object& picture = addDrawn(scene, "ArrowPicture", arrow, Vec3(0), &pointer);
     picture.transform().setLocalPosition(Vec3(0));
-    picture.transform().setLocalRotation(platform::angleAxis(-38.0f, Vec3(1, 0, 0)));
     picture.getComponent<platform::Renderer>()->unlit = true;
     return camera;
 }
@@ -1428,6 +1507,9 @@ GameManager& AddLevelController(Scene& scene, const DrivingScreen& screen, Vec3 
     game.mgui_tuts = screen.tutorial;
     game.newcontrols = screen.controls;
     game.mtext_dCount = screen.diamondCount;
+    game.mtext_goal = screen.goalDistance;
+    game.mtext_gates = screen.gates;
+    game.mtext_result = screen.result;
     game.mg_tiltControl = screen.tiltControl;
     game.mg_steerControl = screen.steerControl;
     game.mg_btnControl = screen.buttonControl;
@@ -1452,6 +1534,10 @@ StuntScreen AddStuntScreen(Scene& scene) {
     platform::ScreenText& km = addText(scene, "DistanceDriven", onPage(1145, 748, 6), 34, ink, &play);
     km.text = "0.00 Km";
     km.object().addComponent<DrivenDistance>().mtext_km = &km;
+    addSpeedometer(scene, play);
+    addPicture(scene, "RunTimePanel", GameArt::Board("", 240, 80, 10), onPage(520, 700, 4), &play);
+    screen.runTime = &addText(scene, "RunTime", onPage(640, 740, 6), 40, Color(1, 0.86f, 0.3f, 1), &play);
+    screen.runTime->text = "0:00.0";
 
     // The stunt courses are driven with the wheel; the controller shows these when the course starts.
     const DrivingControls controls = addDrivingControls(scene, play, true, false);
@@ -1465,10 +1551,12 @@ StuntScreen AddStuntScreen(Scene& scene) {
     screen.winPage = &addLevelEndPage(
         scene, "LevelWinPage", "LEVEL COMPLETE!",
         {{"Btn_BackToGameStunt", "DRIVE ON"}, {"Btn_RetryStuntStart", "AGAIN"}, {"Btn_HomeLevel", "HOME"}});
+    screen.result = &addResultBoard(scene, screen.winPage->object());
     screen.failPage = &addLevelEndPage(
         scene, "LevelFailPage", "YOU FELL OFF!",
         {{"Btn_RetryStunt", "SAVE POINT"}, {"Btn_RetryStuntStart", "RESTART"}, {"Btn_HomeLevel", "HOME"}});
 
+    addAchievementBanner(scene);
     AddScreenButtonSet(scene);
     AddSoundSet(scene);
     return screen;

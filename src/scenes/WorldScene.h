@@ -191,6 +191,9 @@ struct DrivingScreen {
     platform::Object* tiltControl = nullptr;
     platform::Object* steerControl = nullptr;
     platform::Object* buttonControl = nullptr;
+    platform::ScreenText* goalDistance = nullptr; // under the arrow
+    platform::ScreenText* gates = nullptr;        // timed levels only
+    platform::ScreenText* result = nullptr;       // timed levels only: on the win page
 };
 // The play area (pause and reset buttons, diamond count, kilometres, scheme icons, the driving controls of
 // the chosen scheme), the tutorial picture and hand, the pause page and, for a world with timed levels, the
@@ -215,6 +218,8 @@ struct StuntScreen {
     platform::Object* tiltControl = nullptr;
     platform::Object* steerControl = nullptr;
     platform::Object* buttonControl = nullptr;
+    platform::ScreenText* runTime = nullptr; // the time since the start
+    platform::ScreenText* result = nullptr;  // on the win page
 };
 StuntScreen AddStuntScreen(platform::Scene& scene);
 

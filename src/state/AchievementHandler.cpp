@@ -1,5 +1,6 @@
 #include "state/AchievementHandler.h"
 
+#include "gui/AchievementBanner.h"
 #include "platform/Engine.h"
 #include "platform/Format.h"
 #include "state/GameSaveData.h"
@@ -107,6 +108,7 @@ void AchievementHandler::CheckAchievements() {
         if (mf_achvDist >= m.threshold && !*m.flag) {
             *m.flag = true;
             engine().log().info(m.line);
+            AchievementBanner::Announce(m.line);
             return;
         }
 }
@@ -116,12 +118,15 @@ void AchievementHandler::DaimondAchievements(float _daimondScore) {
         if (_daimondScore >= m.threshold && !*m.flag) {
             *m.flag = true;
             engine().log().info(m.line);
+            AchievementBanner::Announce(m.line);
             return;
         }
 }
 
 void AchievementHandler::CompletedAllLevels() {
-    if (!StaticVariables::sv_allLevelsComplete) engine().log().info("Game Complete Achievement");
+    if (StaticVariables::sv_allLevelsComplete) return;
+    engine().log().info("Game Complete Achievement");
+    AchievementBanner::Announce("Game Complete");
 }
 
 void AchievementHandler::DistanceDriven(float dist) {

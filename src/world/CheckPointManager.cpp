@@ -1,5 +1,6 @@
 #include "world/CheckPointManager.h"
 
+#include "gui/AchievementBanner.h"
 #include "platform/Engine.h"
 #include "state/GameSaveData.h"
 #include "state/StaticVariables.h"
@@ -36,6 +37,7 @@ void CheckPointManager::CheckPointControl(int checkpointNumber) {
     if (mi_chkpointCount > 35 && prefs.getInt(GameSaveData::prefs_chckPoint) != 36) {
         prefs.setInt(GameSaveData::prefs_chckPoint, 36);
         engine().log().info("CheckPoint collector");
+        AchievementBanner::Announce("CheckPoint Collector");
     }
 
     if (checkpointNumber == 1) {
@@ -45,4 +47,10 @@ void CheckPointManager::CheckPointControl(int checkpointNumber) {
     } else if (checkpointNumber >= 2 && checkpointNumber <= 18) {
         showGate(mg_checkPoint, static_cast<std::size_t>(checkpointNumber - 1), true);
     }
+}
+
+platform::Object* CheckPointManager::NextGate() const {
+    for (platform::Object* gate : mg_checkPoint)
+        if (gate && gate->activeSelf()) return gate;
+    return nullptr;
 }

@@ -21,4 +21,6 @@ public:
 
     // Shows gate `checkpointNumber` (1 also hides gates 2 to 5); ignored while the level is won or failed.
     void CheckPointControl(int checkpointNumber);
+    // The first gate on show, the one to drive to next; null when none shows.
+    platform::Object* NextGate() const;
 };

@@ -1,6 +1,7 @@
 #include "world/GameManager.h"
 
 #include "controls/FingerPosi.h"
+#include "gui/AchievementBanner.h"
 #include "gui/UIparent.h"
 #include "menu/SoundsManager.h"
 #include "platform/Engine.h"
@@ -8,11 +9,13 @@
 #include "platform/RigidBody.h"
 #include "state/AchievementHandler.h"
 #include "state/GameSaveData.h"
+#include "state/LevelResults.h"
 #include "state/SceneNames.h"
 #include "state/StaticVariables.h"
 #include "world/CheckPointManager.h"
 #include "world/LevelLockManager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -61,6 +64,15 @@ std::string CountdownText(float secondsLeft) {
     return text;
 }
 
+std::string GoalText(float metres, float degrees) {
+    const long long whole = std::isfinite(metres) ? std::llround(std::clamp(metres, 0.0f, 1e7f)) : 0;
+    // At the goal itself there is no way to point.
+    if (whole < 6) return "HERE";
+    std::string text = std::to_string(whole) + " m";
+    if (std::fabs(degrees) > 110.0f) text = "BEHIND YOU \u00B7 " + text;
+    return text;
+}
+
 void GameManager::onCreate() {
     // A new drive starts neither won nor lost, whatever the last scene left behind.
     StaticVariables::sv_levelComplete = false;
@@ -72,7 +84,7 @@ void GameManager::onCreate() {
     const std::int32_t car = StaticVariables::sv_carSelectedNumber;
     if (car >= 0 && static_cast<std::size_t>(car) < mg_carArray.size() && mg_carArray[car] && mt_iniPosi) {
         mg_playerCar = mg_carArray[car];
-        scene().instantiate(mg_playerCar, mt_iniPosi->position(), platform::identityRotation());
+        scene().instantiate(mg_playerCar, mt_iniPosi->position(), mt_iniPosi->rotation());
     }
 
     mg_pausePage = scene().findWithTag("PausePage");
@@ -99,7 +111,8 @@ void GameManager::onStart() {
         mtext_timer = timer ? timer->getComponent<platform::ScreenText>() : nullptr;
         show(mg_timerUIDisplay, false);
     } else if (mrend_arrow) {
-        mrend_arrow->setEnabled(false);
+        // A checkpoint lap's arrow shows the next gate; the free drive has no goal.
+        mrend_arrow->setEnabled(StaticVariables::sv_gameModeSelected == SceneNames::CheckPoint);
     }
 
     mg_carChosen = scene().findWithTag("Player");
@@ -138,6 +151,9 @@ void GameManager::update() {
         } else if (mtext_timer) {
             mtext_timer->text = CountdownText(mf_timerLevel);
         }
+        if (mtext_gates)
+            mtext_gates->text = "GATE " + std::to_string(static_cast<int>(mf_collectedChck)) + "/" +
+                                std::to_string(static_cast<int>(mf_CheckPoints));
     }
 
     platform::Transform* target = nullptr;
@@ -151,11 +167,12 @@ void GameManager::update() {
             if (zone < mt_lvlPosi.size()) target = mt_lvlPosi[zone];
         }
     }
-    if (target && mg_arrow) {
-        platform::Transform& arrow = mg_arrow->transform();
-        const platform::Quat goal = platform::lookRotation(target->position() - arrow.position());
-        arrow.setRotation(platform::slerp(arrow.rotation(), goal, platform::followFraction(25.0f, dt)));
-    }
+    if (!target && StaticVariables::sv_gameModeSelected == SceneNames::CheckPoint)
+        if (CheckPointManager* gates = CheckPointManager::mscript_chckpnt)
+            if (platform::Object* gate = gates->NextGate()) target = &gate->transform();
+    const bool pointing = target && mg_arrow && mrend_arrow && mrend_arrow->isActiveAndEnabled();
+    if (pointing) PointArrowAt(target->position(), dt);
+    if (mtext_goal) mtext_goal->object().setActive(pointing);
 
     if (input.mouseDown[0] && mgui_tuts && mgui_tuts->isActiveAndEnabled() &&
         mgui_tuts->screenRect(input.screenWidth, input.screenHeight)
@@ -200,15 +217,20 @@ void GameManager::RetryTimer() {
 }
 
 void GameManager::BackToGame() {
-    if (mrend_arrow) mrend_arrow->setEnabled(false);
     mb_showDirection = false;
+    // The arrow leads on to the next open level again, as at the start of the visit.
+    levelnumber = engine().prefs().getInt(GameSaveData::prefs_unlockedLevels);
+    if (mrend_arrow)
+        mrend_arrow->setEnabled(StaticVariables::sv_gameModeSelected == SceneNames::Traffic &&
+                                levelnumber <= 10);
+    // The play area first: the zones look up its play button and boards when they wake.
+    show(mg_playArea, true);
     show(mg_levelParent, true);
     StaticVariables::sv_levelFailed = false;
     StaticVariables::sv_levelComplete = false;
     if (CheckPointManager* gates = CheckPointManager::mscript_chckpnt) gates->CheckPointControl(1);
     if (mscript_levelFailUI) mscript_levelFailUI->MoveOutGUI();
     if (mscript_levelWinUI) mscript_levelWinUI->MoveOutGUI();
-    show(mg_playArea, true);
     show(mg_levelNotUI, true);
     show(mg_timerUIDisplay, false);
     show(mg_levelDetector, true);
@@ -259,9 +281,23 @@ void GameManager::LevelWinPage() {
             if (prefs.getInt(GameSaveData::prefs_unlockedLevels) < mi_nextLvl)
                 prefs.setInt(GameSaveData::prefs_unlockedLevels, mi_nextLvl);
         }
+        if (StaticVariables::sv_levelName) ShowResult(*StaticVariables::sv_levelName);
     }
     engine().log().info("LevelComplete");
     playClip(&SoundsManager::_levelWin);
+}
+
+void GameManager::ShowResult(const std::string& levelName) {
+    const float limit = mf_retryTime;
+    const LevelResult result =
+        RecordLevelTime(engine().prefs(), levelName, limit - std::max(mf_timerLevel, 0.0f), limit);
+    std::string line = "Level time: " + LapTimeText(result.seconds) + " best " + LapTimeText(result.best) +
+                       " stars " + std::to_string(result.stars);
+    if (result.newBest) line += " new best";
+    engine().log().info(line);
+    if (!mtext_result) return;
+    mtext_result->text = "TIME " + LapTimeText(result.seconds) + "    BEST " + LapTimeText(result.best) +
+                         "\n" + StarsText(result.stars) + (result.newBest ? "   NEW BEST!" : "");
 }
 
 void GameManager::levelFail() {
@@ -300,6 +336,7 @@ void GameManager::DaimondScore() {
 
     if (mf_daimondCount == 35.0f && prefs.getInt(GameSaveData::prefs_legend) != 35) {
         engine().log().info("Legendry Daimond achieved");
+        AchievementBanner::Announce("Legendary Diamond Hunter");
         prefs.setInt(GameSaveData::prefs_legend, 35);
     }
 }
@@ -307,6 +344,24 @@ void GameManager::DaimondScore() {
 void GameManager::PointDirection(platform::Transform* goDirection) {
     mt_driveDirection = goDirection;
     mb_showDirection = true;
+}
+
+void GameManager::PointArrowAt(platform::Vec3 goal, float dt) {
+    platform::Transform& arrow = mg_arrow->transform();
+    // Along the ground only: the goal's height says nothing about which way to drive. The arrow turns in
+    // its holder's frame (the camera's dial), so the angle is taken from the holder's heading.
+    platform::Vec3 to = goal - arrow.position();
+    to.y = 0.0f;
+    platform::Vec3 ahead = arrow.parent() ? arrow.parent()->forward() : platform::Vec3(0, 0, 1);
+    ahead.y = 0.0f;
+    const float metres = glm::length(to);
+    if (metres < 1e-3f || glm::length(ahead) < 1e-3f) return;
+    to /= metres;
+    ahead = glm::normalize(ahead);
+    const float degrees = glm::degrees(std::atan2(glm::cross(ahead, to).y, glm::dot(ahead, to)));
+    const platform::Quat turn = platform::angleAxis(degrees, platform::Vec3(0, 1, 0));
+    arrow.setLocalRotation(platform::slerp(arrow.localRotation(), turn, platform::followFraction(25.0f, dt)));
+    if (mtext_goal) mtext_goal->text = GoalText(metres, degrees);
 }
 
 void GameManager::RetryFromCheckPoint() {

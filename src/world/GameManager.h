@@ -36,6 +36,9 @@ public:
     platform::ScreenTexture* mgui_tuts = nullptr;  // the tutorial picture
     platform::Object* newcontrols = nullptr;       // the on-screen driving controls
     platform::ScreenText* mtext_dCount = nullptr;  // the diamond count
+    platform::ScreenText* mtext_goal = nullptr;    // how far the arrow's goal is ("120 m")
+    platform::ScreenText* mtext_gates = nullptr;   // a run's gates passed ("GATE 2/5")
+    platform::ScreenText* mtext_result = nullptr;  // the win page's time, best time and stars
     float mf_CheckPoints = 0.0f;                   // gates the current level needs
     platform::Vec3 mv_retryPosi{0.0f, 0.0f, 0.0f}; // where a retried level puts the car
     // Set by the scene but not used here.
@@ -86,10 +89,14 @@ public:
     void SetStartPosition(platform::Transform* startPosi);
     void CheckPointsCount();
     void LevelWinPage();
+    // Times the won run, keeps its best and shows both with the stars on the win page.
+    void ShowResult(const std::string& levelName);
     void levelFail();
     void ShowTutorial();
     void DaimondScore();
     void PointDirection(platform::Transform* goDirection);
+    // Turns the arrow toward `goal` in the ground plane and shows its distance.
+    void PointArrowAt(platform::Vec3 goal, float dt);
     void RetryFromCheckPoint();
     void Pause();
     void UnPause();
@@ -99,3 +106,6 @@ public:
 
 // The countdown as minutes and seconds ("1:05"), the time first rounded to whole seconds.
 std::string CountdownText(float secondsLeft);
+// The arrow's caption for a goal `metres` away, at `degrees` from straight ahead: "120 m", or behind the car
+// (more than 110 degrees off) "BEHIND YOU · 120 m"; closer than 6 m, "HERE".
+std::string GoalText(float metres, float degrees);

@@ -100,6 +100,8 @@ void LevelDetector::onTriggerExit(platform::Object& other) {
 void LevelDetector::update() {
     // Every zone sees the same shared button; only the one the car is in acts on it.
     const platform::Input& input = engine().input();
+    // Woken while the play area was hidden: the button could not be found then.
+    if (!mgui_playGame) onEnable();
     if (!mgui_playGame) return;
     const platform::Rect button = mgui_playGame->screenRect(input.screenWidth, input.screenHeight);
 
@@ -135,6 +137,15 @@ void LevelDetector::PressAction() {
 }
 
 void LevelDetector::ShowLevelSelectUI() {
+    // The shared board says what this zone offers, or what opens it while it is locked.
+    const ZoneRow* row = rowOf(object().name());
+    const bool locked =
+        row && row->level >= 2 && engine().prefs().getInt(GameSaveData::prefs_unlockedLevels) < row->level;
+    platform::ScreenTexture* board = mb_isStunt ? mgui_stuntBoard : mgui_levelBoard;
+    platform::ImageRef picture = locked         ? mtex_locked
+                                 : mf_openBoard ? mf_openBoard(engine().prefs())
+                                                : nullptr;
+    if (board && picture) board->texture = std::move(picture);
     showTexture(mgui_playGame, true);
     showTexture(mgui_stuntBoard, mb_isStunt);
     showTexture(mgui_levelBoard, !mb_isStunt);
@@ -157,7 +168,8 @@ void LevelDetector::LevelStart() {
     if (controller && mt_levelCarPosi) controller->mv_retryPosi = mt_levelCarPosi->position();
     if (controller) controller->LevelInfo(&object(), mg_level);
     if (mg_level) mg_level->setActive(true);
-    showTexture(mgui_playGame, false);
+    // The run moves the car out of a zone whose trigger goes off, so no leave comes to hide the boards.
+    RemoveLevelSelectUI();
 
     if (mg_gameCar && mt_levelCarPosi) {
         mg_gameCar->transform().setPosition(mt_levelCarPosi->position());

@@ -2,9 +2,11 @@
 
 #include "platform/Component.h"
 #include "platform/Object.h"
+#include "platform/PreferenceStore.h"
 #include "platform/ScreenTexture.h"
 #include "platform/Transform.h"
 
+#include <functional>
 #include <string>
 
 // A level's entry zone in the world: offers the level while the car is inside and starts it on a press of
@@ -16,6 +18,9 @@ public:
     platform::ScreenTexture* mgui_stuntBoard = nullptr;
     platform::ScreenTexture* mgui_levelBoard = nullptr;
     // Set by the scene.
+    // The zone's board while its level is open, made for the player's results so far.
+    std::function<platform::ImageRef(const platform::PreferenceStore&)> mf_openBoard;
+    platform::ImageRef mtex_locked;                 // while it is locked: what opens it
     platform::Transform* mt_levelCarPosi = nullptr; // a checkpoint level's start and retry position
     platform::Object* mg_level = nullptr;           // a checkpoint zone's level object
     // Found or kept at run time.

@@ -8,6 +8,7 @@
 #include "platform/Scene.h"
 #include "state/AchievementHandler.h"
 #include "state/GameSaveData.h"
+#include "state/LevelResults.h"
 #include "state/SceneNames.h"
 #include "state/StaticVariables.h"
 #include "world/GateNumber.h"
@@ -77,6 +78,7 @@ void LevelManager::onStart() {
     show(mg_pausePage, false);
     mb_failed = false;
     mb_win = false;
+    mf_runTime = 0.0f;
     SetStartPosition();
     show(Newcontrols, true);
     if (StaticVariables::sv_levelTypeStunt && StaticVariables::sv_levelName) {
@@ -122,8 +124,16 @@ void LevelManager::RetryStunt() {
     show(mg_playArea, true);
 }
 
+void LevelManager::update() {
+    // The clock runs while the course is being driven: not on the win or fail page, nor paused.
+    if (mb_win || mb_failed || StaticVariables::sv_levelComplete || StaticVariables::sv_levelFailed) return;
+    mf_runTime += engine().time().deltaTime;
+    if (mtext_time) mtext_time->text = LapTimeText(mf_runTime);
+}
+
 void LevelManager::RetryWholeLevel() {
     ClearForRetry();
+    mf_runTime = 0.0f;
     if (mg_playerCar) {
         mg_playerCar->transform().setPosition(mv_startPosi);
         mg_playerCar->transform().setRotation(mq_startRot);
@@ -153,6 +163,14 @@ void LevelManager::LevelWinPage(bool called) {
             if (AchievementHandler* achievements = AchievementHandler::mscript_achievements)
                 achievements->CompletedAllLevels();
         prefs.setInt(GameSaveData::prefs_unlockedLevels, mi_nextLvl);
+    }
+    if (StaticVariables::sv_levelName) {
+        const LevelResult result = RecordLevelTime(prefs, *StaticVariables::sv_levelName, mf_runTime, 0.0f);
+        engine().log().info("Level time: " + LapTimeText(result.seconds) + " best " +
+                            LapTimeText(result.best) + (result.newBest ? " new best" : ""));
+        if (mtext_result)
+            mtext_result->text = "TIME " + LapTimeText(result.seconds) + "    BEST " +
+                                 LapTimeText(result.best) + (result.newBest ? "\nNEW BEST!" : "");
     }
     engine().log().info("LevelComplete");
     playClip(&SoundsManager::_levelWin);

@@ -3,6 +3,7 @@
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
+#include "platform/ScreenText.h"
 #include "platform/Transform.h"
 
 #include <cstdint>
@@ -19,7 +20,9 @@ public:
     // Set by the scene.
     UIparent* mscript_levelWinUI = nullptr;
     UIparent* mscript_levelFailUI = nullptr;
-    platform::Object* Newcontrols = nullptr; // the driving controls of the course
+    platform::Object* Newcontrols = nullptr;      // the driving controls of the course
+    platform::ScreenText* mtext_time = nullptr;   // the time since the course started
+    platform::ScreenText* mtext_result = nullptr; // the win page's time and best time
     // Set by the scene but not used here.
     platform::Object* mg_tiltControl = nullptr;
     platform::Object* mg_steerControl = nullptr;
@@ -35,12 +38,14 @@ public:
     platform::Quat mq_retryRot = platform::identityRotation();
     platform::Vec3 mv_startPosi{0.0f, 0.0f, 0.0f};
     platform::Quat mq_startRot = platform::identityRotation();
+    float mf_runTime = 0.0f; // seconds since the course (or its restart) began
     std::string ms_currentLvl;
     std::int32_t mi_nextLvl = 0;
 
     void onCreate() override;
     void onEnable() override;
     void onStart() override;
+    void update() override;
     void onDisable() override;
 
     void PauseGame();

@@ -53,6 +53,8 @@ TEST(DesktopOptions, ReadsTheWindowedModesOptions) {
     EXPECT_EQ(o->windowWidth, 1280);
     EXPECT_EQ(o->windowHeight, 800);
     EXPECT_FALSE(o->fullscreen || o->help || o->prefs || o->scene);
+    EXPECT_FALSE(o->ads) << "no placeholder ads unless asked for";
+    EXPECT_TRUE(parseDesktopOptions({"--ads"}, error)->ads);
 
     o = parseDesktopOptions({"--window", "640x360", "--fullscreen", "--prefs", "/tmp/p.txt"}, error);
     ASSERT_TRUE(o) << error;

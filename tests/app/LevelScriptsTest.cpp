@@ -236,6 +236,26 @@ TEST(LevelScripts, DrivingOffTheDeckReachesTheFailPageAndTheRetriesPutTheCarBack
     EXPECT_LT(glm::length(at[3] - at[2]), 0.05f) << "standing still";
 }
 
+TEST(LevelScripts, AfterDrivingOnFromAWonRunTheNextZoneOffersPlayAndTheArrowLeadsThere) {
+    // Level 3 won, its result shown; "DRIVE ON", then to zone 4 along the road, and PLAY starts its course.
+    const std::string script = readFile(scriptDir() / levelFile(3)) +
+                               "press Btn_BackToGame\nwait 1\ninspect GoalDistance\n"
+                               "drive " +
+                               routeText({RouteToZone(4)[1], RouteToZone(4)[2]}) +
+                               " stop max 60\n"
+                               "press PlayGame\nwaitfor scene: StuntScene03 max 20\n";
+    TempDir dir;
+    const HeadlessRun r = runHeadless(dir, script, "--scene Traffic");
+    ASSERT_EQ(r.exitCode, 0) << r.err << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+    EXPECT_EQ(r.with("log: LevelComplete").size(), 1u);
+    EXPECT_FALSE(r.with("scene: StuntScene03").empty());
+    EXPECT_NE(first(r, "inspect: GoalDistance").find("active=true"), std::string::npos)
+        << "the arrow says how far: " << first(r, "inspect: GoalDistance");
+    const std::string result = first(r, "log: Level time: ");
+    EXPECT_NE(result.find(" new best"), std::string::npos) << result;
+    EXPECT_NE(result.find(" stars "), std::string::npos) << result;
+}
+
 TEST(ScriptedDriver, FollowsTheRoadsOfTheTownWithTheSteerButtonsAndStopsAtTheEnd) {
     // Round a block of "Traffic": north, west, south, and back east in the right-hand lanes.
     TempDir dir;

@@ -75,20 +75,21 @@ TEST_F(CreditsTest, TheAboutButtonIsIgnoredWhileTheCreditsShowAndWorksAgainAfter
     EXPECT_FLOAT_EQ(credits(), 0.5f);
 }
 
-TEST_F(CreditsTest, LeavingTheSettingsPageTakesTheCreditsAwayAndLeavesTheContentFaded) {
+TEST_F(CreditsTest, LeavingTheSettingsPageTakesTheCreditsAwayAndBringsTheContentBack) {
     m.press("Btn_About");
     m.wait(3.0);
     m.press("Btn_HomeMenu");
     EXPECT_FALSE(StaticVariables::sv_aboutPressed);
     m.wait(0.5 + kFrame);
     EXPECT_FLOAT_EQ(credits(), 0.0f);
+    EXPECT_FLOAT_EQ(settings(), 0.5f);
     m.wait(10.0);
-    EXPECT_FLOAT_EQ(settings(), 0.0f) << "the old wait was called off, so nothing brings the content back";
     EXPECT_FLOAT_EQ(credits(), 0.0f);
 
-    // The next visit shows the credits for their full five seconds, then brings the content back.
+    // The next visit shows the page's content, then the credits for their full five seconds.
     m.press("Btn_Settings");
     m.wait(3.0);
+    EXPECT_FLOAT_EQ(settings(), 0.5f) << "the settings page is never empty";
     const double pressed = m.now();
     m.press("Btn_About");
     m.until(pressed + 6.25 - kFrame);
@@ -105,6 +106,7 @@ TEST_F(CreditsTest, LeavingBeforeTheCreditsBeginToFadeInKeepsThemAway) {
     m.press("Btn_HomeMenu");
     m.wait(8.0);
     EXPECT_FLOAT_EQ(credits(), 0.0f);
+    EXPECT_FLOAT_EQ(settings(), 0.5f) << "the content's fade-out was called off";
     EXPECT_FALSE(StaticVariables::sv_aboutPressed);
 }
 

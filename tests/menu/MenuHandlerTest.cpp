@@ -68,6 +68,27 @@ TEST(MenuHandler, DriveStartsOnlyWithCarOneOrACarWhoseMarkHoldsOne) {
     }
 }
 
+TEST(MenuHandler, DriveOnALockedCarBlinksItsUnlockCaptionAndStays) {
+    MenuScene m;
+    m.t.frames(1);
+    StaticVariables::sv_carSelected = "Car02";
+    StaticVariables::sv_gameModeSelected = SceneNames::Traffic;
+    auto& caption = *m.object("LockText").getComponent<platform::ScreenText>();
+    const platform::Color ink = caption.color;
+    m.menu().StartGame();
+    m.t.frames(2);
+    EXPECT_EQ(m.t.scene().name(), SceneNames::MainMenu);
+    EXPECT_NE(caption.color, ink) << "the caption flashes at once";
+    bool backInBetween = false;
+    for (int frame = 0; frame < 50; ++frame) {
+        m.t.frames(1);
+        backInBetween = backInBetween || caption.color == ink;
+    }
+    EXPECT_TRUE(backInBetween) << "it blinks";
+    m.wait(1.0);
+    EXPECT_EQ(caption.color, ink) << "and ends as it was";
+}
+
 TEST(MenuHandler, PagesOutsideZeroToThreeChangeNothing) {
     MenuScene m;
     // After the opening: the tour's call at 4 s and the intro car's stop a moment later.

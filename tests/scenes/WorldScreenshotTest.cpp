@@ -125,9 +125,9 @@ TEST_P(WorldScreenshot, AShortDriveIsDrawnWithTheCarTheWorldAndTheControls) {
     EXPECT_GT(changed(platform::Rect{1110, 60, 120, 170}), 0.6f) << "the accelerator";
     EXPECT_GT(changed(platform::Rect{910, 60, 130, 130}), 0.6f) << "the brake pedal";
 
-    // A world, not a clear colour: the sky above differs from the ground below.
+    // A world, not a clear colour: the sky above differs from the ground below (above the speed panel).
     const platform::Color sky = averageColor(shot, platform::Rect{300, 760, 680, 30});
-    const platform::Color ground = averageColor(shot, platform::Rect{500, 20, 280, 60});
+    const platform::Color ground = averageColor(shot, platform::Rect{500, 96, 280, 40});
     EXPECT_GT(glm::length(platform::Vec3(sky) - platform::Vec3(ground)), 0.15f);
 }
 

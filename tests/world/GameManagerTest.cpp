@@ -12,11 +12,12 @@ namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-// How far (degrees) the arrow's forward axis is from the direction to `target`.
+// How far (degrees) the arrow's forward axis is from the direction to `target`, both along the ground.
 float arrowMiss(LevelWorld& w, Vec3 target) {
     platform::Transform& arrow = w.object("Arrow").transform();
-    const Vec3 want = glm::normalize(target - arrow.position());
-    const float cosine = std::clamp(glm::dot(arrow.forward(), want), -1.0f, 1.0f);
+    const Vec3 flat(1, 0, 1);
+    const Vec3 want = glm::normalize((target - arrow.position()) * flat);
+    const float cosine = std::clamp(glm::dot(glm::normalize(arrow.forward() * flat), want), -1.0f, 1.0f);
     return glm::degrees(std::acos(cosine));
 }
 
@@ -129,12 +130,13 @@ TEST(GameManager, ArrowEasesAtTwentyFiveTimesTheFrameTime) {
     EXPECT_NEAR(glm::dot(arrow.rotation(), expected), 1.0f, 1e-5f);
 }
 
-TEST(GameManager, OtherModesHideTheArrowUntilATimedLevelStarts) {
+TEST(GameManager, FreeRoamHidesTheArrowUntilATimedLevelStartsAndCheckPointShowsIt) {
     for (const char* mode : {"FreeRoam", "CheckPoint"}) {
         Opened o{std::string(mode)};
         LevelWorld& w = o.w;
         w.t.seconds(1.0);
-        EXPECT_FALSE(w.arrowRenderer().enabled()) << mode;
+        // The checkpoint lap's arrow leads to its next gate (none in this world, so it stays put).
+        EXPECT_EQ(w.arrowRenderer().enabled(), std::string(mode) == "CheckPoint") << mode;
         EXPECT_EQ(w.game().mtext_timer, nullptr) << mode;
         EXPECT_TRUE(w.object("TimerUI").activeSelf()) << mode; // only "Traffic" hides it at start
         EXPECT_EQ(w.object("Arrow").transform().rotation(), platform::identityRotation()) << mode;
@@ -299,7 +301,7 @@ TEST(GameManager, BackToGameLeavesTheCountdownRunning) {
     gm.SetTimerInLevel(0.5f, &w.startMarker());
     const Vec3 carAt = w.player()->transform().position();
     gm.BackToGame();
-    EXPECT_FALSE(w.arrowRenderer().enabled());
+    EXPECT_TRUE(w.arrowRenderer().enabled()) << "back to leading to the next open level";
     EXPECT_FALSE(gm.mb_showDirection);
     EXPECT_TRUE(w.object("LevelParent").activeSelf());
     EXPECT_TRUE(w.object("Zone3").activeSelf());

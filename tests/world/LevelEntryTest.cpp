@@ -1,5 +1,8 @@
 #include "platform/Image.h"
+#include "platform/ScreenTexture.h"
 #include "state/GameSaveData.h"
+#include "state/SceneNames.h"
+#include "state/StaticVariables.h"
 #include "support/LevelWorld.h"
 #include "world/LevelDetector.h"
 #include "world/LevelLockManager.h"
@@ -295,7 +298,7 @@ TEST(LevelEntry, CheckpointLevelStartHandsOverToTheWorldController) {
     EXPECT_EQ(gm.mg_levelSelected, &e.w.object("Level7"));
     EXPECT_TRUE(e.w.object("Level7").activeSelf());
     EXPECT_FALSE(e.picture("PlayGame").enabled());
-    EXPECT_TRUE(e.picture("levelBoard").enabled()); // until the car leaves a zone
+    EXPECT_FALSE(e.picture("levelBoard").enabled()) << "the board clears the road ahead as the run starts";
     EXPECT_EQ(car.transform().position(), kLevelCarPosi);
     EXPECT_EQ(car.getComponent<platform::RigidBody>()->velocity(), Vec3(0.0f));
     const platform::Quat now = car.transform().rotation();
@@ -325,4 +328,32 @@ TEST(LevelEntry, ScreenPicturesFollowTheScreenSize) {
     zone.GuiTextureSizer(&button);
     zone.GuiTextureSizer(nullptr);
     EXPECT_EQ(button.pixelInset, (platform::Rect{0, 0, 128, 256}));
+}
+
+TEST(LevelEntry, ALockedZoneBoardSaysWhatOpensIt) {
+    TestEngine t;
+    StaticVariables::sv_gameModeSelected = SceneNames::Traffic;
+    t.engine.prefs().setInt(GameSaveData::prefs_unlockedLevels, 2);
+    ASSERT_TRUE(t.engine.start(SceneNames::Traffic));
+    t.frames(2);
+    platform::Object& car = *t.scene().findWithTag("Player");
+    auto board = [&t] {
+        return t.scene().findIncludingInactive("LevelBoard")->getComponent<platform::ScreenTexture>();
+    };
+    LevelDetector& three = *t.scene().find("CheckPointLvl3_Activator")->getComponent<LevelDetector>();
+    three.onTriggerEnter(car);
+    EXPECT_TRUE(board()->enabled());
+    EXPECT_NE(board()->texture->name.find("Finish level 2 first"), std::string::npos)
+        << board()->texture->name;
+    three.onTriggerExit(car);
+    t.engine.prefs().setInt(GameSaveData::prefs_unlockedLevels, 3);
+    three.onTriggerEnter(car);
+    EXPECT_NE(board()->texture->name.find("CHECKPOINT RUN"), std::string::npos) << board()->texture->name;
+    EXPECT_EQ(board()->texture->name.find("BEST"), std::string::npos) << "not won yet";
+    // Once won, the board carries the best time and its stars.
+    three.onTriggerExit(car);
+    t.engine.prefs().setFloat("best.Level3", 40.0f);
+    three.onTriggerEnter(car);
+    EXPECT_NE(board()->texture->name.find("BEST 0:40.0"), std::string::npos) << board()->texture->name;
+    EXPECT_NE(board()->texture->name.find("\u2605"), std::string::npos) << board()->texture->name;
 }

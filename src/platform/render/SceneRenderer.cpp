@@ -555,7 +555,7 @@ struct SceneRenderer::Impl {
             if (item.texture) {
                 const ScreenTexture& t = *item.texture;
                 if (t.color.a <= 0.0f) continue;
-                const Rect r = t.screenRect(width, height);
+                const Rect r = t.drawRect(width, height);
                 if (r.width == 0.0f || r.height == 0.0f) continue;
                 // 0.5 is the picture as it is: the tint doubles the colour.
                 drawQuad(screenCorners(r.x, r.y, r.width, r.height), textures.get(t.texture).id, flatSampler,

@@ -1,0 +1,25 @@
+#include "gui/Speedometer.h"
+
+#include "platform/Object.h"
+#include "platform/Scene.h"
+
+#include <cmath>
+
+std::string SpeedText(float metresPerSecond) {
+    const float kmh = std::fabs(metresPerSecond) * 3.6f;
+    // Past 9999 km/h something has gone wrong; the readout does not grow wider for it.
+    const long long whole = std::isfinite(kmh) ? std::llround(std::fmin(kmh, 9999.0f)) : 0;
+    return std::to_string(whole) + " km/h";
+}
+
+void Speedometer::onStart() {
+    if (!mtext_speed) mtext_speed = object().getComponent<platform::ScreenText>();
+    platform::Object* player = scene().findWithTag("Player");
+    mscript_car = player ? player->getComponent<platform::VehicleController>() : nullptr;
+    if (mtext_speed) mtext_speed->text = SpeedText(0.0f);
+}
+
+void Speedometer::update() {
+    platform::VehicleController* car = mscript_car.get();
+    if (car && mtext_speed) mtext_speed->text = SpeedText(car->forwardSpeed());
+}
