@@ -172,8 +172,8 @@ bool WebFrontend::beginFrame(platform::Engine& engine, float& deltaTime) {
 
     input_.endFrame(in, pixelsPerCss_);
 
-    // Escape presses the on-screen pause button, as on the desktop.
-    pauseOnEscape(engine);
+    // Keys and gamepad buttons act as on the desktop (Escape presses the on-screen pause button).
+    keyActions_.apply(engine);
 
     const double now = emscripten_get_now() / 1000.0;
     // The first frame has no frame before it to measure from; a stall does not fling the game.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/KeyActions.h"
 #include "app/web/WebAudioOutput.h"
 #include "app/web/WebInput.h"
 #include "app/web/WebStorage.h"
@@ -41,6 +42,7 @@ private:
     std::unique_ptr<platform::SceneRenderer> renderer_;
     std::unique_ptr<WebAudioOutput> audio_;
     WebInput input_;
+    KeyActions keyActions_;
     WebStorage storage_;
     double pixelsPerCss_ = 1.0;
     std::optional<double> lastFrame_;
