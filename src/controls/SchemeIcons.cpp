@@ -2,7 +2,9 @@
 
 #include "controls/ControlEnabled.h"
 #include "controls/DrivingScheme.h"
+#include "platform/Engine.h"
 #include "platform/Object.h"
+#include "platform/ScreenTexture.h"
 #include "platform/TiltInput.h"
 
 void SchemeIcons::onEnable() {
@@ -13,13 +15,18 @@ void SchemeIcons::onDisable() {
     if (mstatic_schemeIcons == this) mstatic_schemeIcons = nullptr;
 }
 
+void SchemeIcons::update() {
+    const bool sensor = engine().input().motionSensor;
+    if (mgui_tiltIcon && mgui_tiltIcon->enabled() != sensor) mgui_tiltIcon->setEnabled(sensor);
+}
+
 bool SchemeIcons::Press(const std::string& name) {
     ControlScheme scheme = ControlScheme::None;
     if (name == wheelIcon)
         scheme = ControlScheme::Wheel;
     else if (name == buttonsIcon)
         scheme = ControlScheme::Buttons;
-    else if (name == tiltIcon)
+    else if (name == tiltIcon && engine().input().motionSensor)
         scheme = ControlScheme::Tilt;
     else
         return false;

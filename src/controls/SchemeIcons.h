@@ -7,6 +7,7 @@
 
 namespace platform {
 class Object;
+class ScreenTexture;
 class TiltInput;
 } // namespace platform
 
@@ -22,6 +23,7 @@ public:
     platform::Object* mg_buttons = nullptr; // the two steer buttons
     platform::Object* mg_tilt = nullptr;    // the object of the tilt source
     ControlEnabled* mscript_highlight = nullptr;
+    platform::ScreenTexture* mgui_tiltIcon = nullptr; // hidden where there is no motion sensor
     // The icons' object names.
     std::string wheelIcon = "SchemeWheel";
     std::string buttonsIcon = "SchemeButtons";
@@ -29,6 +31,7 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+    void update() override;
 
     // The dispatcher hands over a pressed button's name; true when it was one of the icons.
     bool Press(const std::string& name);

@@ -80,6 +80,10 @@ platform::ScreenTexture* SettingsPanel::element(const std::string& name) const {
     return nullptr;
 }
 
+bool SettingsPanel::tiltAvailable() const {
+    return engine().input().motionSensor;
+}
+
 void SettingsPanel::setFace(const std::string& name, const std::string& label) {
     platform::ScreenTexture* e = element(name);
     if (!e || !buttonFace) return;
@@ -103,7 +107,7 @@ void SettingsPanel::refresh() {
     for (const auto& [name, which] : schemes)
         if (platform::ScreenTexture* icon = element(name)) {
             icon->color = platform::Color(1, 1, 1, which == scheme ? 1.0f : 0.4f);
-            if (which == ControlScheme::Tilt && !tiltAvailable) icon->setEnabled(false);
+            if (which == ControlScheme::Tilt) icon->setEnabled(tiltAvailable());
         }
     const std::pair<const char*, GraphicsChoice> presets[] = {{"Btn_GraphicsLow", GraphicsChoice::Low},
                                                               {"Btn_GraphicsMedium", GraphicsChoice::Medium},
@@ -154,7 +158,7 @@ void SettingsPanel::step(Row row, int direction) {
         s.*slider->value = stepped(s.*slider->value, direction, slider->step, slider->low, slider->high);
     } else if (row == Row::Scheme) {
         std::vector<ControlScheme> offered{ControlScheme::Buttons, ControlScheme::Wheel};
-        if (tiltAvailable) offered.push_back(ControlScheme::Tilt);
+        if (tiltAvailable()) offered.push_back(ControlScheme::Tilt);
         const auto at = std::find(offered.begin(), offered.end(), DrivingScheme());
         const int i = at == offered.end() ? 0 : static_cast<int>(at - offered.begin()) + direction;
         s.scheme = offered[static_cast<std::size_t>(std::clamp(i, 0, static_cast<int>(offered.size()) - 1))];
@@ -235,7 +239,7 @@ bool SettingsPanel::Press(const std::string& name) {
                                                              {"Btn_SchemeTilt", ControlScheme::Tilt}};
     for (const auto& [id, which] : schemes)
         if (name == id) {
-            if (which == ControlScheme::Tilt && !tiltAvailable) return true;
+            if (which == ControlScheme::Tilt && !tiltAvailable()) return true;
             GameSettings s = GameSettings::current;
             s.scheme = which;
             change(s);
@@ -266,6 +270,9 @@ bool SettingsPanel::Press(const std::string& name) {
 
 void SettingsPanel::update() {
     if (!open_) return;
+    // A sensor may speak up (or a permission come) while the panel is open.
+    if (platform::ScreenTexture* tilt = element("Btn_SchemeTilt"); tilt && tilt->enabled() != tiltAvailable())
+        refresh();
     const platform::Input& in = engine().input();
     auto down = [&in](const char* a, const char* b) { return in.keyDown(a) || in.keyDown(b); };
     const int row = static_cast<int>(focus_);

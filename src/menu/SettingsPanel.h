@@ -41,8 +41,6 @@ public:
     std::function<platform::ImageRef(const std::string& label, int width, int height)> buttonFace;
     // Every element of the panel by its object name; the scene adds them.
     std::vector<platform::ScreenTexture*> elements;
-    // Whether the device can steer by tilting (the tilt choice hides without a motion sensor).
-    bool tiltAvailable = true;
 
     void onEnable() override;
     void onDisable() override;
@@ -58,6 +56,8 @@ public:
 
 private:
     platform::ScreenTexture* element(const std::string& name) const;
+    // Whether the device can steer by tilting: the tilt choice hides without a motion sensor.
+    bool tiltAvailable() const;
     void change(const GameSettings& changed);
     void step(Row row, int direction);
     void press(Row row);

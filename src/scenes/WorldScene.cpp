@@ -1341,6 +1341,7 @@ DrivingScreen AddDrivingScreen(Scene& scene, bool timedLevels) {
         icon->object().setTag("Untagged");
     auto& choices = schemes.addComponent<SchemeIcons>();
     choices.mscript_highlight = &scheme;
+    choices.mgui_tiltIcon = &tiltIcon;
 
     if (timedLevels) {
         Object& timer = scene.createObject("TimerDisplay", &play);

@@ -127,3 +127,58 @@ TEST(SettingsRun, DamagedValuesLoadTheirDefaultsWithOneLineEach) {
     r = runHeadless(dir, "frames 1\ndump\n");
     EXPECT_NE(r.out.find("\"settings.v1.tiltCentre\":12.5"), std::string::npos) << r.out;
 }
+
+TEST(SettingsRun, TheDrivingScreensSchemeIconsSwitchAtOnceAndSave) {
+    TempDir dir;
+    HeadlessRun r =
+        runHeadless(dir,
+                    "wait 1\npress Tutorial\nwait 0.3\n"
+                    "inspect SteeringWheel\ninspect SteerButtons\n"
+                    "press SchemeWheel\nframes 2\ninspect SteeringWheel\ninspect SteerButtons\n"
+                    "inspect SchemeWheel\ninspect SchemeButtons\n"
+                    "press SchemeTilt\nframes 2\ninspect SteeringWheel\ninspect SteerButtons\ndump\n",
+                    "--scene Traffic");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::string> wheel = r.with("inspect: SteeringWheel");
+    const std::vector<std::string> buttons = r.with("inspect: SteerButtons");
+    ASSERT_EQ(wheel.size(), 3u);
+    ASSERT_EQ(buttons.size(), 3u);
+    // Buttons by the game's rules, then the wheel, then neither (the phone steers).
+    EXPECT_NE(wheel[0].find("active=false"), std::string::npos);
+    EXPECT_NE(buttons[0].find("active=true"), std::string::npos);
+    EXPECT_NE(wheel[1].find("active=true"), std::string::npos);
+    EXPECT_NE(buttons[1].find("active=false"), std::string::npos);
+    EXPECT_NE(wheel[2].find("active=false"), std::string::npos);
+    EXPECT_NE(buttons[2].find("active=false"), std::string::npos);
+    // The chosen icon stands out.
+    EXPECT_NE(r.with("inspect: SchemeWheel").front().find(",0.5) inset"), std::string::npos) << r.out;
+    EXPECT_NE(r.with("inspect: SchemeButtons").front().find(",0.3) inset"), std::string::npos) << r.out;
+    EXPECT_FALSE(r.with("log: Steering: ").empty());
+    EXPECT_NE(r.out.find("\"settings.v1.controlScheme\":3"), std::string::npos) << r.out;
+}
+
+TEST(SettingsRun, TheFrameRateReadoutComesOnWithItsSwitchAndStaysOnAfterARestart) {
+    TempDir dir;
+    HeadlessRun r = runHeadless(
+        dir, kToPanel + "inspect FPSReadout\npress Btn_FpsSwitch\nframes 1\ninspect FPSReadout\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::string> readout = r.with("inspect: FPSReadout");
+    ASSERT_EQ(readout.size(), 2u);
+    EXPECT_NE(readout[0].find("active=false"), std::string::npos);
+    EXPECT_NE(readout[1].find("active=true"), std::string::npos);
+    r = runHeadless(dir, "frames 2\ninspect FPSReadout\n", "--scene Traffic");
+    EXPECT_NE(r.with("inspect: FPSReadout").front().find("active=true"), std::string::npos) << r.out;
+}
+
+TEST(SettingsRun, KeysMoveThroughTheMenusButtonsAndTheSettingsRows) {
+    TempDir dir;
+    // On the intro page the first key lands on the topmost button (the slider's arrow), the next one down
+    // on "SETTINGS"; Return presses it. On the panel, Down and Right turn the music down a step.
+    HeadlessRun r =
+        runHeadless(dir, "wait 6\nkey Down\nframes 1\nkey Down\nframes 1\nkey Return\nwait 3\n"
+                         "press Btn_MoreSettings\nwait 1.5\nkey Down\nframes 1\nkey Left\nframes 1\n"
+                         "key Return\nframes 1\nkey Down\nframes 1\ndump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(r.with("log: Btn_Settings").empty()) << r.out;
+    EXPECT_NE(r.out.find("\"settings.v1.musicVolume\":0.9"), std::string::npos) << r.out;
+}

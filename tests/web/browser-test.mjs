@@ -149,6 +149,42 @@ try {
   const turned = ((heading(turnedTo) - heading(straight) + 540) % 360) - 180;
   check(turned > 5 && turned < 170, `a second finger on SteerRight turned it right by ${turned.toFixed(0)} degrees`);
 
+  // A synthetic gamepad in the browser's standard layout, read by the game each frame as the Gamepad
+  // interface gives it: the right trigger drives, the stick steers left, Start pauses and resumes.
+  await page.evaluate(() => {
+    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+    window.tarmacTestPad = { id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+      axes: [0, 0, 0, 0], buttons };
+    navigator.getGamepads = () => [window.tarmacTestPad];
+  });
+  const pad = (buttons, axes = {}) => page.evaluate(([b, a]) => {
+    const p = window.tarmacTestPad;
+    for (const [i, v] of Object.entries(b)) p.buttons[i] = { pressed: v > 0.5, touched: v > 0, value: v };
+    for (const [i, v] of Object.entries(a)) p.axes[i] = v;
+    p.timestamp += 1;
+  }, [buttons, axes]);
+  const padFrom = await pose();
+  await pad({ 7: 1 }, { 0: -1 });
+  const padTo = await until('the gamepad to drive the car', async () => {
+    const p = await pose();
+    return Math.hypot(p.x - padFrom.x, p.z - padFrom.z) > 4 ? p : null;
+  }, 30);
+  const padTurn = ((heading(padTo) - heading(padFrom) + 540) % 360) - 180;
+  check(padTurn < -3, `the gamepad's trigger drove the car and its stick turned it left by ${(-padTurn).toFixed(0)} degrees`);
+  await pad({ 7: 0 }, { 0: 0 });
+  from = lines.length;
+  await pad({ 9: 1 });
+  await waitLine('log: Btn_Pause', from, 10);
+  await pad({ 9: 0 });
+  check(true, "the gamepad's Start paused the drive");
+  await until('the pause page', visible('Btn_Resume'), 10);
+  from = lines.length;
+  await pad({ 9: 1 });
+  await waitLine('log: Btn_Resume', from, 10);
+  await pad({ 9: 0 });
+  check(true, 'and Start again resumed it');
+  await page.evaluate(() => { navigator.getGamepads = () => []; });
+
   // Pause: the drive's kilometres are saved, and stored in the browser.
   await tap(page, 'Btn_Pause', visible('Btn_Resume'));
   const km = await until('kilometres saved', async () => {

@@ -36,6 +36,8 @@ private:
     WebFrontend() = default;
     void hookEvents();
     void goneToBackground(bool hidden);
+    // Reads the browser's gamepads into the input.
+    void sampleGamepads(platform::Input& in);
 
     platform::Engine* engine_ = nullptr;
     int glContext_ = 0;
