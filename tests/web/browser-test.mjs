@@ -163,14 +163,21 @@ try {
     for (const [i, v] of Object.entries(a)) p.axes[i] = v;
     p.timestamp += 1;
   }, [buttons, axes]);
-  const padFrom = await pose();
-  await pad({ 7: 1 }, { 0: -1 });
-  const padTo = await until('the gamepad to drive the car', async () => {
+  // The game reads the pads once a frame: a change lasts a few of the page's frames, so the game sees it.
+  const frames = () => page.evaluate(() => new Promise((r) =>
+    requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(r)))));
+  const movedFrom = (p0, metres) => async () => {
     const p = await pose();
-    return Math.hypot(p.x - padFrom.x, p.z - padFrom.z) > 4 ? p : null;
-  }, 30);
-  const padTurn = ((heading(padTo) - heading(padFrom) + 540) % 360) - 180;
-  check(padTurn < -3, `the gamepad's trigger drove the car and its stick turned it left by ${(-padTurn).toFixed(0)} degrees`);
+    return Math.hypot(p.x - p0.x, p.z - p0.z) > metres ? p : null;
+  };
+  const padFrom = await pose();
+  await pad({ 7: 1 });
+  const padDriven = await until('the gamepad to drive the car', movedFrom(padFrom, 3), 30);
+  check(true, "the gamepad's right trigger drove the car");
+  await pad({}, { 0: -1 });
+  const padTo = await until('the car to go on', movedFrom(padDriven, 6), 30);
+  const padTurn = ((heading(padTo) - heading(padDriven) + 540) % 360) - 180;
+  check(padTurn < -5, `the gamepad's stick turned it left by ${(-padTurn).toFixed(0)} degrees`);
   await pad({ 7: 0 }, { 0: 0 });
   from = lines.length;
   await pad({ 9: 1 });
@@ -178,10 +185,12 @@ try {
   await pad({ 9: 0 });
   check(true, "the gamepad's Start paused the drive");
   await until('the pause page', visible('Btn_Resume'), 10);
+  await frames();
   from = lines.length;
   await pad({ 9: 1 });
   await waitLine('log: Btn_Resume', from, 10);
   await pad({ 9: 0 });
+  await frames();
   check(true, 'and Start again resumed it');
   await page.evaluate(() => { navigator.getGamepads = () => []; });
 
