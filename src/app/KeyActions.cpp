@@ -133,7 +133,7 @@ void KeyActions::navigate(platform::Engine& engine) {
     platform::ScreenTexture* current = nullptr;
     for (platform::ScreenTexture* t : candidates)
         if (t->object().name() == focus_) current = t;
-    if (!current && !focus_.empty()) focus_.clear(); // its page went away
+    if (!current && !focus_.empty()) setFocus(engine, ""); // its page went away: its own colour back
 
     if (in.keyDown("PadB")) {
         pressFirst(engine, {"Btn_HomeMenu", "Btn_BackGM", "Btn_BackCS", "Btn_Resume", "Btn_ResumeStunt"});
