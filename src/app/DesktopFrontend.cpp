@@ -102,6 +102,10 @@ DesktopFrontend::Clock DesktopFrontend::steadyClock() {
     };
 }
 
+DesktopFrontend::ControllerSubsystem::~ControllerSubsystem() {
+    if (on) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
 std::unique_ptr<DesktopFrontend> DesktopFrontend::open(platform::Engine& engine,
                                                        const platform::GraphicsSettings& settings,
                                                        std::string& error, Clock clock) {
@@ -117,6 +121,9 @@ std::unique_ptr<DesktopFrontend> DesktopFrontend::open(platform::Engine& engine,
                 SDL_GetCurrentVideoDriver() + "\" video driver)";
         return nullptr;
     }
+    // Controllers plugged in now or later announce themselves as events; without the subsystem the game
+    // plays on with touch, mouse and keys.
+    f->controllers_.on = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     f->renderer_ = platform::SceneRenderer::create(error);
     if (!f->renderer_) return nullptr;
     f->audio_ = std::make_unique<platform::SdlAudioOutput>(engine.audio(), engine.log());
@@ -157,7 +164,7 @@ bool DesktopFrontend::beginFrame(platform::Engine& engine, float& deltaTime) {
         engine.notifyQuit();
         return false;
     }
-    pauseOnEscape(engine);
+    keyActions_.apply(engine);
 
     double now = clock_();
     if (lastFrame_ && now - *lastFrame_ < kMinFrameSeconds) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/KeyActions.h"
 #include "platform/Frontend.h"
 #include "platform/desktop/GraphicsContext.h"
 #include "platform/desktop/SdlAudioOutput.h"
@@ -63,7 +64,13 @@ private:
     std::unique_ptr<platform::GraphicsContext> graphics_;
     std::unique_ptr<platform::SceneRenderer> renderer_;
     std::unique_ptr<platform::SdlAudioOutput> audio_;
+    // SDL's game controllers, hot-plugged; the subsystem outlives the controllers the input opened.
+    struct ControllerSubsystem {
+        bool on = false;
+        ~ControllerSubsystem();
+    } controllers_;
     platform::SdlInput input_;
+    KeyActions keyActions_;
     Clock clock_;
     std::optional<double> lastFrame_;
 };

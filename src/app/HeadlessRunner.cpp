@@ -12,6 +12,7 @@
 #include "platform/desktop/GraphicsContext.h"
 #include "platform/render/SceneRenderer.h"
 #include "scenes/Scenes.h"
+#include "state/GameSettings.h"
 #include "state/SceneNames.h"
 #include "state/StaticVariables.h"
 
@@ -175,6 +176,8 @@ bool HeadlessRunner::beginFrame(platform::Engine& engine, float& deltaTime) {
         in.keysHeld.insert(key);
     }
     pendingKeys_.clear();
+    // Keys and controller buttons act as in the windowed game.
+    keyActions_.apply(engine);
     deltaTime = dt_;
     return true;
 }
@@ -544,6 +547,8 @@ void startInScene(platform::Engine& engine, const std::string& first) {
             SV::sv_gameModeSelected = first;
         if (!SV::sv_btnController && !SV::sv_tiltControl && !SV::sv_steeringControl)
             SV::sv_btnController = true;
+        // The player's settings, which the scene's controls are built by (the boot object comes later).
+        GameSettings::current = GameSettings::Load(engine.prefs(), platform::Log());
         // A stunt course is played as if its zone had started it, so that winning it unlocks the next level.
         if (std::find(SceneNames::StuntScenes.begin(), SceneNames::StuntScenes.end(), first) !=
             SceneNames::StuntScenes.end()) {

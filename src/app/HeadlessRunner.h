@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/KeyActions.h"
 #include "app/Script.h"
 #include "app/ScriptedDriver.h"
 #include "platform/Frontend.h"
@@ -53,6 +54,7 @@ public:
     static constexpr double kDefaultMaxSeconds = 120.0;
 
 private:
+    KeyActions keyActions_;
     struct PlannedFrame {
         std::vector<platform::Touch> touches;
         bool mouseDown = false;

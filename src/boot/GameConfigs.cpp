@@ -1,13 +1,21 @@
 #include "boot/GameConfigs.h"
 
 #include "platform/Engine.h"
+#include "platform/Object.h"
 #include "state/GameSaveData.h"
+#include "state/GameSettings.h"
 #include "state/SceneNames.h"
 
 void GameConfigs::onCreate() {
     // The last boot object created wins.
     mee = this;
     object().keepAcrossLoads();
+    // The player's settings hold from the first frame.
+    GameSettings::current = GameSettings::Load(engine().prefs(), engine().log());
+    GameSettings::current.Apply(engine());
+    // This scene may not be the engine's running one yet.
+    if (platform::Object* readout = scene().findIncludingInactive(GameSettings::kFpsReadout))
+        readout->setActive(GameSettings::current.showFps);
     platform::AdNetworks& ads = engine().ads();
     if (!ads.b.initialized()) ads.b.initialize();
     ads.c.init(ids.networkCAppKey, {"interstitial"});

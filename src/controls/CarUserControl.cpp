@@ -1,5 +1,6 @@
 #include "controls/CarUserControl.h"
 
+#include "controls/DrivingScheme.h"
 #include "controls/SteeringGUI.h"
 #include "platform/Engine.h"
 #include "platform/Format.h"
@@ -18,17 +19,25 @@ void CarUserControl::fixedUpdate() {
     const platform::VirtualInput& input = engine().virtualInput();
     if (!StaticVariables::sv_tutorialSeen) {
         StaticVariables::sv_tutorialSeen = true;
-    } else if (StaticVariables::sv_tiltControl) {
-        h = input.value("Horizontal");
-        v = input.value("Vertical");
-    } else if (StaticVariables::sv_steeringControl) {
-        // The wheel turned anticlockwise steers left; the arrow keys still steer on a desktop.
-        h = std::clamp(-SteeringGUI::SteerAngle + input.keyValue("Horizontal"), -1.0f, 1.0f);
-        v = input.value("Vertical");
-        engine().log().info("Steering: " + platform::formatDecimal(h));
-    } else if (StaticVariables::sv_btnController) {
-        h = input.value("Horizontal");
-        v = input.value("Vertical");
+    } else {
+        // A full input turns the wheels as far as the player's sensitivity says.
+        const float sensitivity = GameSettings::current.steeringSensitivity;
+        switch (DrivingScheme()) {
+        case ControlScheme::Tilt:
+        case ControlScheme::Buttons:
+            h = std::clamp(input.value("Horizontal") * sensitivity, -1.0f, 1.0f);
+            v = input.value("Vertical");
+            break;
+        case ControlScheme::Wheel:
+            // The wheel turned anticlockwise steers left; the arrow keys still steer on a desktop.
+            h = std::clamp((-SteeringGUI::SteerAngle + input.keyValue("Horizontal")) * sensitivity, -1.0f,
+                           1.0f);
+            v = input.value("Vertical");
+            engine().log().info("Steering: " + platform::formatDecimal(h));
+            break;
+        case ControlScheme::None:
+            break;
+        }
     }
     if (car) car->Move(h, v);
 }

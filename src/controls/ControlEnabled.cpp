@@ -1,5 +1,6 @@
 #include "controls/ControlEnabled.h"
 
+#include "controls/DrivingScheme.h"
 #include "platform/Engine.h"
 #include "platform/Object.h"
 #include "platform/ScreenTexture.h"
@@ -21,8 +22,17 @@ void fadeIcon(platform::Engine& engine, platform::ScreenTexture* icon, float alp
 
 void ControlEnabled::onEnable() {
     if (!mstatic_controls) mstatic_controls = this;
+    Highlight();
+}
+
+void ControlEnabled::Highlight() {
     platform::ScreenTexture* selected = nullptr;
-    if (StaticVariables::sv_btnController)
+    const ControlScheme chosen = GameSettings::current.scheme;
+    if (chosen != ControlScheme::None)
+        selected = chosen == ControlScheme::Buttons ? mgui_btnTurn
+                   : chosen == ControlScheme::Wheel ? mgui_steer
+                                                    : mgui_tilt;
+    else if (StaticVariables::sv_btnController)
         selected = mgui_btnTurn;
     else if (StaticVariables::sv_steeringControl)
         selected = mgui_steer;

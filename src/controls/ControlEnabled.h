@@ -17,4 +17,7 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+
+    // Makes the icon of the scheme in use stand out: the player's choice, else the game-state flags.
+    void Highlight();
 };

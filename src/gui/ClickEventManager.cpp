@@ -3,10 +3,12 @@
 #include "boot/GameConfigs.h"
 #include "boot/LoadingProtocol.h"
 #include "controls/ForcedReset.h"
+#include "controls/SchemeIcons.h"
 #include "menu/CarDisplay.h"
 #include "menu/CarRoster.h"
 #include "menu/Credits.h"
 #include "menu/MenuHandler.h"
+#include "menu/SettingsPanel.h"
 #include "menu/ShowCarIntro.h"
 #include "platform/Engine.h"
 #include "state/AchievementHandler.h"
@@ -204,8 +206,16 @@ void logLine(const std::string& line) {
 void ClickEventManager::CheckGUIClick(const std::optional<std::string>& clickedGUI) {
     if (!clickedGUI) return;
     logLine(*clickedGUI);
+    // The settings panel's own buttons (leaving the settings page also closes it), and the driving
+    // screen's scheme icons.
+    if (SettingsPanel* settings = SettingsPanel::mscript_settings; settings && settings->Press(*clickedGUI))
+        return;
     auto row = table().find(*clickedGUI);
-    if (row != table().end()) row->second();
+    if (row != table().end()) {
+        row->second();
+        return;
+    }
+    if (SchemeIcons* icons = SchemeIcons::mstatic_schemeIcons) icons->Press(*clickedGUI);
 }
 
 void ClickEventManager::CheckGUIClick(const std::optional<std::string>& clickedGUI,

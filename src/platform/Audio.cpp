@@ -17,6 +17,7 @@ struct Voice {
     double position = 0.0; // in the clip's samples
     float volume = 1.0f;
     bool loop = false;
+    AudioBus bus = AudioBus::Effects;
 };
 
 // NaN keeps `fallback`; anything else is clamped to 0..1.
@@ -62,6 +63,7 @@ struct Audio::Impl {
     mutable std::mutex mutex;
     std::vector<Voice> voices;
     float volume = 1.0f;
+    float busVolumes[2] = {1.0f, 1.0f};
     bool external = false;
     int nextId = 1;
 
@@ -83,13 +85,13 @@ struct Audio::Impl {
         voices.erase(voices.begin() + static_cast<std::ptrdiff_t>(kept), voices.end());
     }
 
-    int start(const ClipRef& clip, float volume, bool loop) {
+    int start(const ClipRef& clip, float volume, bool loop, AudioBus bus) {
         int id = 0;
         {
             std::lock_guard<std::mutex> lock(mutex);
             id = nextId;
             nextId = nextId == std::numeric_limits<int>::max() ? 1 : nextId + 1;
-            voices.push_back(Voice{id, clip, 0.0, unitVolume(volume, 0.0f), loop});
+            voices.push_back(Voice{id, clip, 0.0, unitVolume(volume, 0.0f), loop, bus});
         }
         // Outside the lock: the sink is someone else's code.
         log->event(Log::Level::Sound, clip->name);
@@ -115,13 +117,24 @@ void Audio::setListenerVolume(float volume) {
     impl_->volume = unitVolume(volume, impl_->volume);
 }
 
-void Audio::playClipAtPoint(const ClipRef& clip, Vec3, float volume) {
-    // Sounds are not placed in space: every voice reaches the listener at its own volume.
-    if (clip) impl_->start(clip, volume, false);
+float Audio::busVolume(AudioBus bus) const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->busVolumes[static_cast<int>(bus)];
 }
 
-int Audio::startVoice(const ClipRef& clip, float volume, bool loop) {
-    return clip ? impl_->start(clip, volume, loop) : 0;
+void Audio::setBusVolume(AudioBus bus, float volume) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    float& current = impl_->busVolumes[static_cast<int>(bus)];
+    current = unitVolume(volume, current);
+}
+
+void Audio::playClipAtPoint(const ClipRef& clip, Vec3, float volume) {
+    // Sounds are not placed in space: every voice reaches the listener at its own volume.
+    if (clip) impl_->start(clip, volume, false, AudioBus::Effects);
+}
+
+int Audio::startVoice(const ClipRef& clip, float volume, bool loop, AudioBus bus) {
+    return clip ? impl_->start(clip, volume, loop, bus) : 0;
 }
 
 void Audio::stopVoice(int voice) {
@@ -151,12 +164,13 @@ void Audio::mix(float* out, int frames, int sampleRate) {
         if (!playable(*v.clip)) continue;
         const double rate = static_cast<double>(v.clip->sampleRate) / sampleRate;
         const double length = static_cast<double>(v.clip->samples.size());
+        const float volume = v.volume * impl_->busVolumes[static_cast<int>(v.bus)];
         for (int f = 0; f < frames; ++f) {
             if (v.position >= length) {
                 if (!v.loop) break;
                 v.position = std::fmod(v.position, length);
             }
-            const float s = sampleAt(v, v.position) * v.volume;
+            const float s = sampleAt(v, v.position) * volume;
             out[2 * f] += s;
             out[2 * f + 1] += s;
             v.position += rate;

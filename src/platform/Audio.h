@@ -10,6 +10,8 @@ namespace platform {
 
 class Log;
 
+enum class AudioBus { Effects, Music };
+
 // A sound: mono samples at a sample rate.
 struct AudioClip {
     std::string name;
@@ -35,11 +37,14 @@ public:
     // The global listener volume, 0 to 1.
     float listenerVolume() const;
     void setListenerVolume(float volume);
-    // Plays a clip once at a world position.
+    // The volume of one bus, 0 to 1 (1 by default); multiplies every voice on it, under the listener volume.
+    float busVolume(AudioBus bus) const;
+    void setBusVolume(AudioBus bus, float volume);
+    // Plays a clip once at a world position, on the effects bus.
     void playClipAtPoint(const ClipRef& clip, Vec3 position, float volume = 1.0f);
 
     // Starts a voice and returns its handle (0 when there is no clip); used by audio sources.
-    int startVoice(const ClipRef& clip, float volume, bool loop);
+    int startVoice(const ClipRef& clip, float volume, bool loop, AudioBus bus = AudioBus::Effects);
     // Stops a voice.
     void stopVoice(int voice);
     // Whether a voice is still sounding.

@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/Physics.h"
 #include "platform/PreferenceStore.h"
+#include "platform/RenderOptions.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 #include "platform/Scheduler.h"
@@ -62,6 +63,10 @@ public:
         if (opener) links_ = std::move(opener);
     }
 
+    // How the renderers draw; they read it each frame, so a change applies at once.
+    const RenderOptions& renderOptions() const { return renderOptions_; }
+    void setRenderOptions(const RenderOptions& options) { renderOptions_ = options; }
+
     // Loads the first scene at once (no frame runs); false for an unknown name.
     bool start(const std::string& scene);
     // Plays one frame lasting `deltaTime` real seconds (0, negative or not finite counts as 0).
@@ -92,6 +97,7 @@ private:
     VirtualInput virtualInput_;
     std::unique_ptr<Scene> scene_;
     std::function<void(float)> physicsStep_;
+    RenderOptions renderOptions_;
     double physicsAccumulator_ = 0.0;
 };
 

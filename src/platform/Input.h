@@ -2,6 +2,7 @@
 
 #include "platform/Math.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,6 +30,11 @@ struct Input {
     Vec2 mousePosition{0, 0};
     std::set<std::string> keysDown; // keys that went down this frame, by name ("Q", "Escape", "Up")
     std::set<std::string> keysHeld;
+    // Analogue controls of game controllers by name, 0 to 1 ("RightTrigger", "LeftStickLeft"); they keep
+    // their reading until the front-end changes it.
+    std::map<std::string, float> analog;
+    // Whether the device has a motion sensor for the acceleration reading (tilt steering needs one).
+    bool motionSensor = true;
     Vec3 acceleration{0, 0, -1};
     int screenWidth = 1280;
     int screenHeight = 800;

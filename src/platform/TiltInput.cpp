@@ -35,6 +35,11 @@ void TiltInput::update() {
     VirtualInput& layer = engine().virtualInput();
     // Someone else may have taken the axis out of the layer; write into the one the car reads.
     if (!axis_ || layer.find(axisName) != axis_) axis_ = layer.axis(axisName);
-    axis_->update(tiltValue(engine().input().acceleration.x, centreAngleOffset, fullTiltAngle));
+    float value = tiltValue(engine().input().acceleration.x, centreAngleOffset, fullTiltAngle);
+    // The dead zone is cut out and the rest stretched back to the full range, so a full tilt stays full.
+    const float zone = std::isfinite(deadZone) ? std::clamp(deadZone, 0.0f, 0.99f) : 0.0f;
+    const float beyond = std::max(std::abs(value) - zone, 0.0f) / (1.0f - zone);
+    value = std::copysign(beyond, value);
+    axis_->update(inverted ? -value : value);
 }
 } // namespace platform

@@ -14,8 +14,10 @@ class VirtualAxis;
 class TiltInput : public Component {
 public:
     std::string axisName = "Horizontal";
-    float fullTiltAngle = 25.0f; // degrees
-    float centreAngleOffset = 0.0f;
+    float fullTiltAngle = 25.0f;    // degrees
+    float centreAngleOffset = 0.0f; // degrees of tilt that count as level
+    float deadZone = 0.0f;          // this much of a full tilt either side of level steers nothing
+    bool inverted = false;          // tilting right steers left
 
     void onEnable() override;
     void onDisable() override;

@@ -33,10 +33,15 @@ float VirtualInput::value(const std::string& name) const {
 }
 float VirtualInput::keyValue(const std::string& name) const {
     auto it = keys_.find(name);
-    return it == keys_.end() ? 0.0f : it->second.value;
+    return it == keys_.end() ? 0.0f : std::clamp(it->second.value + it->second.analogValue, -1.0f, 1.0f);
 }
 void VirtualInput::bindKeys(const std::string& axisName, std::string negative, std::string positive) {
-    keys_[axisName] = KeyBinding{std::move(negative), std::move(positive), 0.0f};
+    KeyBinding& binding = keys_[axisName];
+    binding.negative.push_back(std::move(negative));
+    binding.positive.push_back(std::move(positive));
+}
+void VirtualInput::bindAnalog(const std::string& axisName, std::string negative, std::string positive) {
+    keys_[axisName].analog.emplace_back(std::move(negative), std::move(positive));
 }
 namespace {
 // Keys ease in and out at this many units a second.
@@ -46,16 +51,32 @@ float moveTowards(float current, float target, float maxDelta) {
     if (std::abs(target - current) <= maxDelta) return target;
     return current + (target > current ? maxDelta : -maxDelta);
 }
+
+// An analogue control's reading, 0 to 1 (0 when missing or broken).
+float analog(const Input& input, const std::string& name) {
+    auto it = input.analog.find(name);
+    return it == input.analog.end() || !std::isfinite(it->second) ? 0.0f : std::clamp(it->second, 0.0f, 1.0f);
+}
+
+bool anyHeld(const Input& input, const std::vector<std::string>& keys) {
+    return std::any_of(keys.begin(), keys.end(), [&input](const std::string& k) { return input.key(k); });
+}
 } // namespace
 
 void VirtualInput::update(const Input& input, float deltaTime) {
+    for (auto& [name, binding] : keys_) {
+        float sum = 0.0f;
+        for (const auto& [negative, positive] : binding.analog)
+            sum += analog(input, positive) - analog(input, negative);
+        binding.analogValue = std::clamp(sum, -1.0f, 1.0f);
+    }
     if (!std::isfinite(deltaTime) || deltaTime < 0.0f) deltaTime = 0.0f;
     const float step = kKeySpeed * deltaTime;
     // No time passing (a paused game): the keys stay where they are, reversals too.
     if (step <= 0.0f) return;
     for (auto& [name, binding] : keys_) {
-        const float target =
-            (input.key(binding.positive) ? 1.0f : 0.0f) - (input.key(binding.negative) ? 1.0f : 0.0f);
+        const float target = (anyHeld(input, binding.positive) ? 1.0f : 0.0f) -
+                             (anyHeld(input, binding.negative) ? 1.0f : 0.0f);
         // A reversal starts from the centre at once instead of first easing back through it.
         if (target != 0.0f && binding.value * target < 0.0f) binding.value = 0.0f;
         binding.value = moveTowards(binding.value, target, step);

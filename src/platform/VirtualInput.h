@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -37,17 +38,23 @@ public:
     void remove(const std::shared_ptr<VirtualAxis>& axis);
     // The axis value plus any bound keys, clamped to −1..1; 0 for an axis that does not exist.
     float value(const std::string& name) const;
-    // The bound keys' part of an axis alone.
+    // The bound keys' and analogue controls' part of an axis alone.
     float keyValue(const std::string& name) const;
-    // Binds two keys to an axis: `negative` pulls it to −1, `positive` to +1.
+    // Binds two keys to an axis: `negative` pulls it to −1, `positive` to +1. Several pairs may share an
+    // axis.
     void bindKeys(const std::string& axisName, std::string negative, std::string positive);
-    // Eases the key parts toward the held keys at 3 units a second (snapping back through 0 on a reversal).
+    // Binds two of the input's analogue controls (0 to 1 each) to an axis, passed on as they are.
+    void bindAnalog(const std::string& axisName, std::string negative, std::string positive);
+    // Eases the key parts toward the held keys at 3 units a second (snapping back through 0 on a reversal)
+    // and reads the analogue controls.
     void update(const Input& input, float deltaTime);
 
 private:
     struct KeyBinding {
-        std::string negative, positive;
+        std::vector<std::string> negative, positive;
+        std::vector<std::pair<std::string, std::string>> analog; // negative, positive
         float value = 0.0f;
+        float analogValue = 0.0f;
     };
     std::map<std::string, std::shared_ptr<VirtualAxis>> axes_;
     std::map<std::string, KeyBinding> keys_;

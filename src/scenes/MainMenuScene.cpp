@@ -7,6 +7,7 @@
 #include "menu/Credits.h"
 #include "menu/IntroDrive.h"
 #include "menu/MenuHandler.h"
+#include "menu/SettingsPanel.h"
 #include "menu/ShowCarIntro.h"
 #include "platform/Camera.h"
 #include "platform/Collider.h"
@@ -190,6 +191,67 @@ SettingsPage BuildSettingsPage(Scene& scene) {
     SlideFrom(sound, Edge::Bottom);
     AddPageButton(scene, page, "Btn_About", "ABOUT", onPage(592, 150, 3), 240, 96, Edge::Bottom, kStagger);
     AddPageButton(scene, page, "Btn_HomeMenu", "BACK", onPage(24, 24, 3), 200, 84, Edge::Left);
+    return settings;
+}
+
+// The second panel of the settings page, brought in by "Btn_MoreSettings": a board over the page with a row
+// for each setting. Its elements come in from the right together.
+SettingsPanel& BuildSettingsPanel(Scene& scene, UIparent& settingsPage) {
+    AddPageButton(scene, settingsPage, "Btn_MoreSettings", "MORE", onPage(856, 150, 3), 200, 96, Edge::Bottom,
+                  2 * kStagger);
+    UIparent& panel = AddPage(scene, "SettingsPanel");
+    Object& holder = scene.createObject("SettingsPanelControl");
+    auto& settings = holder.addComponent<SettingsPanel>();
+    settings.ms_panel = &panel;
+    settings.buttonFace = [](const std::string& label, int width, int height) {
+        return GameArt::ButtonFace(label, width, height);
+    };
+    // Over everything else on the settings page, and over the credits.
+    constexpr float kLayer = 8;
+    // Not a picture that touches pass through: a tap beside a row must not press what lies under the panel.
+    ScreenTexture& board =
+        AddScreenTexture(scene, "SettingsPanelBoard", GameArt::Board("", 1180, 660, 30),
+                         platform::Rect{0, 0, 1180, 660}, onPage(50, 110, kLayer), &panel.object());
+    SlideFrom(board.object(), Edge::Right);
+    // A second sheet under it, so that the page behind hardly shows through.
+    ScreenTexture& under = AddPicture(scene, "SettingsPanelShade", GameArt::Board("", 1180, 660, 30),
+                                      onPage(50, 110, kLayer - 0.5f), &panel.object());
+    SlideFrom(under.object(), Edge::Right);
+    auto add = [&](const std::string& name, const std::string& label, float x, float y, int w, int h) {
+        ScreenTexture& b = AddButton(scene, name, label, onPage(x, y, kLayer + 1), w, h, &panel.object());
+        SlideFrom(b.object(), Edge::Right);
+        settings.elements.push_back(&b);
+        return &b;
+    };
+    // Left column: the sliders, each a bar to tap with a step down and up on its sides.
+    const char* sliders[] = {"Effects", "Music", "Sensitivity", "DeadZone"};
+    for (int i = 0; i < 4; ++i) {
+        const float y = 660 - 100 * static_cast<float>(i);
+        const std::string id = sliders[i];
+        add("Btn_" + id + "Less", "-", 90, y, 76, 76);
+        add("Slider_" + id, id, 178, y, 380, 76);
+        add("Btn_" + id + "More", "+", 570, y, 76, 76);
+    }
+    // Right column: the schemes, the tilt's calibration and direction, the graphics and the readout.
+    const std::pair<const char*, int> schemes[] = {
+        {"Btn_SchemeButtons", 1}, {"Btn_SchemeWheel", 0}, {"Btn_SchemeTilt", 2}};
+    for (int i = 0; i < 3; ++i) {
+        platform::ImageRef icon = GameArt::SchemeIcon(schemes[i].second);
+        const platform::Rect size{0, 0, static_cast<float>(icon->width), static_cast<float>(icon->height)};
+        ScreenTexture& b =
+            AddScreenTexture(scene, schemes[i].first, icon, size,
+                             onPage(720 + 130 * static_cast<float>(i), 650, kLayer + 1), &panel.object());
+        SlideFrom(b.object(), Edge::Right);
+        settings.elements.push_back(&b);
+    }
+    add("Btn_Calibrate", "CALIBRATE", 720, 566, 200, 64);
+    add("Btn_TiltInvert", "INVERT: OFF", 932, 566, 260, 64);
+    add("Btn_GraphicsLow", "LOW", 720, 466, 150, 64);
+    add("Btn_GraphicsMedium", "MEDIUM", 881, 466, 150, 64);
+    add("Btn_GraphicsHigh", "HIGH", 1042, 466, 150, 64);
+    add("Btn_FpsSwitch", "FPS: OFF", 720, 366, 200, 64);
+    add("Btn_RestoreDefaults", "RESTORE DEFAULTS", 90, 260, 556, 76);
+    add("Btn_SettingsDone", "DONE", 962, 150, 230, 90);
     return settings;
 }
 
@@ -436,6 +498,7 @@ void BuildMainMenuScene(Scene& scene) {
 
     const IntroPage intro = BuildIntroPage(scene);
     const SettingsPage settings = BuildSettingsPage(scene);
+    BuildSettingsPanel(scene, *settings.page);
     UIparent& gameMode = BuildGameModePage(scene);
     const CarSelectionPage cars = BuildCarSelectionPage(scene);
 

@@ -2,11 +2,13 @@
 
 #include "boot/AdOverlay.h"
 #include "boot/GameConfigs.h"
+#include "gui/FPSDisplay.h"
 #include "menu/SoundControl.h"
 #include "platform/AudioSource.h"
 #include "platform/Camera.h"
 #include "scenes/GameArt.h"
 #include "scenes/SoundClips.h"
+#include "state/GameSettings.h"
 #include "state/SceneNames.h"
 
 void RegisterScenes(platform::SceneManager& scenes) {
@@ -74,6 +76,11 @@ platform::Object& AddSoundSwitch(platform::Scene& scene, platform::Vec3 screenPo
 
 platform::Object& AddBootObject(platform::Scene& scene, bool loadMenu) {
     platform::Object& boot = scene.createObject("GameConfigs");
+    // The frame-rate readout, on screen in every scene once the player switches it on; before the boot
+    // component, which applies the settings as it comes alive.
+    platform::Object& readout = scene.createObject(GameSettings::kFpsReadout, &boot);
+    readout.addComponent<FPSDisplay>();
+    readout.setActive(false);
     boot.addComponent<GameConfigs>().mb_loadMenu = loadMenu;
     boot.addComponent<VideoAdInit>();
     // The advertisement, hidden until a network shows an ad; kept across loads with the boot object.

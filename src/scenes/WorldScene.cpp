@@ -4,8 +4,10 @@
 #include "controls/ChaseCamera.h"
 #include "controls/ControlEnabled.h"
 #include "controls/ControlsInGameChange.h"
+#include "controls/DrivingScheme.h"
 #include "controls/FingerPosi.h"
 #include "controls/ForcedReset.h"
+#include "controls/SchemeIcons.h"
 #include "controls/SteeringGUI.h"
 #include "gui/AchievementBanner.h"
 #include "gui/ControlsHint.h"
@@ -1348,9 +1350,10 @@ platform::ScreenText& addResultBoard(Scene& scene, Object& page) {
 
 std::string tutorialText() {
     std::string steer = "Tap the arrows on the left to steer.";
-    if (StaticVariables::sv_tiltControl)
+    const ControlScheme scheme = DrivingScheme();
+    if (scheme == ControlScheme::Tilt)
         steer = "Tilt the phone to steer.";
-    else if (StaticVariables::sv_steeringControl)
+    else if (scheme == ControlScheme::Wheel)
         steer = "Turn the wheel on the left to steer.";
     return "HOW TO DRIVE\n\n" + steer +
            "\nGAS and BRAKE are on the right,\nP is the hand brake.\n\nTAP HERE TO DRIVE";
@@ -1406,6 +1409,12 @@ DrivingScreen AddDrivingScreen(Scene& scene, bool timedLevels) {
     scheme.mgui_steer = &steerIcon;
     scheme.mgui_btnTurn = &buttonIcon;
     scheme.mgui_tilt = &tiltIcon;
+    // Tapping an icon picks its scheme.
+    for (ScreenTexture* icon : {&steerIcon, &buttonIcon, &tiltIcon})
+        icon->object().setTag("Untagged");
+    auto& choices = schemes.addComponent<SchemeIcons>();
+    choices.mscript_highlight = &scheme;
+    choices.mgui_tiltIcon = &tiltIcon;
 
     if (timedLevels) {
         Object& timer = scene.createObject("TimerDisplay", &play);
@@ -1426,6 +1435,11 @@ DrivingScreen AddDrivingScreen(Scene& scene, bool timedLevels) {
 
     // The driving controls, hidden until the tutorial picture is tapped.
     const DrivingControls controls = addDrivingControls(scene, play, wheel, StaticVariables::sv_tiltControl);
+    choices.mg_wheel = controls.steering;
+    choices.mg_buttons = controls.buttons;
+    choices.mg_tilt = controls.tilt;
+    // The player's own choice of scheme wins over the flags.
+    if (GameSettings::current.scheme != ControlScheme::None) choices.Show(GameSettings::current.scheme);
     screen.controls = controls.controls;
     screen.steerControl = controls.steering;
     screen.buttonControl = controls.buttons;
@@ -1541,6 +1555,12 @@ StuntScreen AddStuntScreen(Scene& scene) {
 
     // The stunt courses are driven with the wheel; the controller shows these when the course starts.
     const DrivingControls controls = addDrivingControls(scene, play, true, false);
+    // The player's own choice of scheme wins here too.
+    auto& choices = controls.controls->addComponent<SchemeIcons>();
+    choices.mg_wheel = controls.steering;
+    choices.mg_buttons = controls.buttons;
+    choices.mg_tilt = controls.tilt;
+    if (GameSettings::current.scheme != ControlScheme::None) choices.Show(GameSettings::current.scheme);
     screen.controls = controls.controls;
     screen.steerControl = controls.steering;
     screen.buttonControl = controls.buttons;

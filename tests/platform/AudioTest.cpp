@@ -469,3 +469,24 @@ TEST(SynthPitch, NoteFrequencyCountsSemitonesFromA4) {
     EXPECT_FLOAT_EQ(synth::noteFrequency(12), 880.0f);
     EXPECT_NEAR(synth::noteFrequency(3), 523.25f, 0.01f);
 }
+
+TEST_F(AudioTest, EachBusScalesItsOwnVoicesUnderTheListenerVolume) {
+    EXPECT_FLOAT_EQ(audio.busVolume(platform::AudioBus::Effects), 1.0f);
+    EXPECT_FLOAT_EQ(audio.busVolume(platform::AudioBus::Music), 1.0f);
+    audio.setBusVolume(platform::AudioBus::Effects, 0.5f);
+    audio.setBusVolume(platform::AudioBus::Music, 0.25f);
+    audio.setListenerVolume(0.5f);
+    audio.startVoice(level(0.4f), 1.0f, false);                           // effects
+    audio.playClipAtPoint(level(0.2f), platform::Vec3(0.0f));             // effects too
+    audio.startVoice(level(0.8f), 1.0f, true, platform::AudioBus::Music); // music
+    for (float s : mix(4))
+        EXPECT_FLOAT_EQ(s, (0.4f * 0.5f + 0.2f * 0.5f + 0.8f * 0.25f) * 0.5f);
+
+    // Out of range is clamped; NaN keeps the volume it had.
+    audio.setBusVolume(platform::AudioBus::Music, 3.0f);
+    EXPECT_FLOAT_EQ(audio.busVolume(platform::AudioBus::Music), 1.0f);
+    audio.setBusVolume(platform::AudioBus::Effects, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(audio.busVolume(platform::AudioBus::Effects), 0.5f);
+    audio.setBusVolume(platform::AudioBus::Effects, -1.0f);
+    EXPECT_FLOAT_EQ(audio.busVolume(platform::AudioBus::Effects), 0.0f);
+}

@@ -182,3 +182,48 @@ TEST_F(TiltSource, RemovesOnlyTheAxisItHoldsWhenDisabled) {
     tilt->setEnabled(false);
     EXPECT_EQ(t.engine.virtualInput().find("Horizontal"), theirs);
 }
+
+TEST_F(TiltSource, ADeadZoneIsCutOutAndInvertTurnsItRound) {
+    struct Case {
+        float degrees, deadZone;
+        bool inverted;
+        float expected;
+    };
+    // 25 degrees is a full tilt: a dead zone of 0.2 leaves 5 degrees still, and what lies beyond it is
+    // stretched back to the full range.
+    for (Case c :
+         {Case{4.0f, 0.2f, false, 0.0f}, Case{-4.0f, 0.2f, false, 0.0f}, Case{15.0f, 0.2f, false, 0.5f},
+          Case{25.0f, 0.2f, false, 1.0f}, Case{-15.0f, 0.2f, true, 0.5f}, Case{10.0f, 0.0f, true, -0.4f},
+          Case{10.0f, kNaN, false, 0.4f}}) {
+        tilt->deadZone = c.deadZone;
+        tilt->inverted = c.inverted;
+        EXPECT_NEAR(reading(sinDegrees(c.degrees)), c.expected, 1e-4f)
+            << c.degrees << " " << c.deadZone << " " << c.inverted;
+    }
+}
+
+TEST(VirtualInput, SeveralKeyPairsAndAnalogueControlsShareAnAxis) {
+    platform::VirtualInput layer;
+    layer.bindKeys("Horizontal", "Left", "Right");
+    layer.bindKeys("Horizontal", "A", "D");
+    layer.bindAnalog("Horizontal", "LeftStickLeft", "LeftStickRight");
+    platform::Input in;
+    in.keysHeld = {"D"};
+    for (int i = 0; i < 20; ++i)
+        layer.update(in, 1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(layer.value("Horizontal"), 1.0f);
+
+    // A stick passes on as it reads, at once; with a key it stays within the unit range.
+    in.keysHeld.clear();
+    for (int i = 0; i < 20; ++i)
+        layer.update(in, 1.0f / 60.0f);
+    in.analog["LeftStickLeft"] = 0.4f;
+    layer.update(in, 1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(layer.keyValue("Horizontal"), -0.4f);
+    in.analog["LeftStickLeft"] = 7.0f; // out of range: a full push
+    layer.update(in, 0.0f);            // read even while the game is paused
+    EXPECT_FLOAT_EQ(layer.value("Horizontal"), -1.0f);
+    in.analog["LeftStickLeft"] = kNaN;
+    layer.update(in, 0.0f);
+    EXPECT_FLOAT_EQ(layer.value("Horizontal"), 0.0f);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "state/GameSettings.h"
 #include "state/StaticVariables.h"
 
 // Puts the game state back to its start-of-process values, as a fresh launch would have it.
@@ -32,4 +33,5 @@ inline void resetGameState() {
     StaticVariables::sv_allCarsUnlocked = false;
     StaticVariables::sv_allLevelsComplete = false;
     StaticVariables::sv_checkpointCollector = false;
+    GameSettings::current = GameSettings{};
 }

@@ -163,6 +163,51 @@ try {
   const turned = ((heading(turnedTo) - heading(straight) + 540) % 360) - 180;
   check(turned > 5 && turned < 170, `a second finger on SteerRight turned it right by ${turned.toFixed(0)} degrees`);
 
+  // A synthetic gamepad in the browser's standard layout, read by the game each frame as the Gamepad
+  // interface gives it: the right trigger drives, the stick steers left, Start pauses and resumes.
+  await page.evaluate(() => {
+    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+    window.tarmacTestPad = { id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+      axes: [0, 0, 0, 0], buttons };
+    navigator.getGamepads = () => [window.tarmacTestPad];
+  });
+  const pad = (buttons, axes = {}) => page.evaluate(([b, a]) => {
+    const p = window.tarmacTestPad;
+    for (const [i, v] of Object.entries(b)) p.buttons[i] = { pressed: v > 0.5, touched: v > 0, value: v };
+    for (const [i, v] of Object.entries(a)) p.axes[i] = v;
+    p.timestamp += 1;
+  }, [buttons, axes]);
+  // The game reads the pads once a frame: a change lasts a few of the page's frames, so the game sees it.
+  const frames = () => page.evaluate(() => new Promise((r) =>
+    requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(r)))));
+  const movedFrom = (p0, metres) => async () => {
+    const p = await pose();
+    return Math.hypot(p.x - p0.x, p.z - p0.z) > metres ? p : null;
+  };
+  const padFrom = await pose();
+  await pad({ 7: 1 });
+  const padDriven = await until(page, 'the gamepad to drive the car', movedFrom(padFrom, 3));
+  check(true, "the gamepad's right trigger drove the car");
+  await pad({}, { 0: -1 });
+  const padTo = await until(page, 'the car to go on', movedFrom(padDriven, 6));
+  const padTurn = ((heading(padTo) - heading(padDriven) + 540) % 360) - 180;
+  check(padTurn < -5, `the gamepad's stick turned it left by ${(-padTurn).toFixed(0)} degrees`);
+  await pad({ 7: 0 }, { 0: 0 });
+  from = lines.length;
+  await pad({ 9: 1 });
+  await waitLine(page, 'log: Btn_Pause', from);
+  await pad({ 9: 0 });
+  check(true, "the gamepad's Start paused the drive");
+  await until(page, 'the pause page', visible('Btn_Resume'));
+  await frames();
+  from = lines.length;
+  await pad({ 9: 1 });
+  await waitLine(page, 'log: Btn_Resume', from);
+  await pad({ 9: 0 });
+  await frames();
+  check(true, 'and Start again resumed it');
+  await page.evaluate(() => { navigator.getGamepads = () => []; });
+
   // Pause: the drive's kilometres are saved, and stored in the browser.
   await tap(page, 'Btn_Pause', visible('Btn_Resume'));
   const km = await until(page, 'kilometres saved', async () => {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <vector>
 
 namespace {
 
@@ -109,6 +110,9 @@ void WebFrontend::hookEvents() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, keys);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, keys);
 
+    // No tilt choice until the motion sensor has spoken (a computer has none; a phone may wait for the
+    // player's permission, which the page asks for on the first tap).
+    engine_->input().motionSensor = false;
     emscripten_set_devicemotion_callback(
         this, EM_FALSE, [](int, const EmscriptenDeviceMotionEvent* e, void* data) -> EM_BOOL {
             WebFrontend& f = self(data);
@@ -119,6 +123,8 @@ void WebFrontend::hookEvents() {
             int angle = 0;
             if (emscripten_get_orientation_status(&o) == EMSCRIPTEN_RESULT_SUCCESS)
                 angle = o.orientationAngle;
+            // A sensor that reports: tilt steering is offered from now on.
+            f.engine_->input().motionSensor = true;
             f.engine_->input().acceleration = WebInput::accelerationFromMotion(
                 e->accelerationIncludingGravityX, e->accelerationIncludingGravityY,
                 e->accelerationIncludingGravityZ, angle);
@@ -143,6 +149,24 @@ void WebFrontend::hookEvents() {
     });
 }
 
+void WebFrontend::sampleGamepads(platform::Input& in) {
+    std::vector<WebInput::GamepadReading> pads;
+    if (emscripten_sample_gamepad_data() == EMSCRIPTEN_RESULT_SUCCESS) {
+        const int count = emscripten_get_num_gamepads();
+        for (int i = 0; i < count; ++i) {
+            EmscriptenGamepadEvent pad{};
+            if (emscripten_get_gamepad_status(i, &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected)
+                continue;
+            WebInput::GamepadReading r;
+            r.axes.assign(pad.axis, pad.axis + std::clamp(pad.numAxes, 0, 64));
+            for (int b = 0; b < std::clamp(pad.numButtons, 0, 64); ++b)
+                r.buttons.push_back(std::max(pad.analogButton[b], pad.digitalButton[b] ? 1.0 : 0.0));
+            pads.push_back(std::move(r));
+        }
+    }
+    input_.gamepads(pads, in);
+}
+
 void WebFrontend::goneToBackground(bool hidden) {
     if (hidden == hidden_) return;
     hidden_ = hidden;
@@ -156,6 +180,7 @@ void WebFrontend::goneToBackground(bool hidden) {
 bool WebFrontend::beginFrame(platform::Engine& engine, float& deltaTime) {
     platform::Input& in = engine.input();
     input_.beginFrame(in);
+    sampleGamepads(in);
 
     double cssWidth = 0, cssHeight = 0;
     emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
@@ -172,8 +197,8 @@ bool WebFrontend::beginFrame(platform::Engine& engine, float& deltaTime) {
 
     input_.endFrame(in, pixelsPerCss_);
 
-    // Escape presses the on-screen pause button, as on the desktop.
-    pauseOnEscape(engine);
+    // Keys and gamepad buttons act as on the desktop (Escape presses the on-screen pause button).
+    keyActions_.apply(engine);
 
     const double now = emscripten_get_now() / 1000.0;
     // The first frame has no frame before it to measure from; a stall does not fling the game.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/KeyActions.h"
 #include "app/web/WebAudioOutput.h"
 #include "app/web/WebInput.h"
 #include "app/web/WebStorage.h"
@@ -35,12 +36,15 @@ private:
     WebFrontend() = default;
     void hookEvents();
     void goneToBackground(bool hidden);
+    // Reads the browser's gamepads into the input.
+    void sampleGamepads(platform::Input& in);
 
     platform::Engine* engine_ = nullptr;
     int glContext_ = 0;
     std::unique_ptr<platform::SceneRenderer> renderer_;
     std::unique_ptr<WebAudioOutput> audio_;
     WebInput input_;
+    KeyActions keyActions_;
     WebStorage storage_;
     double pixelsPerCss_ = 1.0;
     std::optional<double> lastFrame_;

@@ -58,6 +58,48 @@ std::string WebInput::keyName(const std::string& browserKey) {
     return {};
 }
 
+namespace {
+
+// Standard-layout buttons and the engine's key names for them.
+const std::pair<int, const char*> kPadButtons[] = {{0, "Return"}, {1, "PadB"},  {2, "Space"}, {9, "PadStart"},
+                                                   {12, "Up"},    {13, "Down"}, {14, "Left"}, {15, "Right"}};
+constexpr int kLeftTrigger = 6, kRightTrigger = 7;
+constexpr double kStickDeadZone = 0.15;
+
+double reading(const std::vector<double>& values, int i) {
+    if (i < 0 || i >= static_cast<int>(values.size()) || !std::isfinite(values[static_cast<std::size_t>(i)]))
+        return 0.0;
+    return values[static_cast<std::size_t>(i)];
+}
+
+} // namespace
+
+void WebInput::gamepads(const std::vector<GamepadReading>& pads, platform::Input& input) {
+    // Nothing plugged in, now or before: the analogue controls are nobody's to touch.
+    if (pads.empty() && !hadPads_) return;
+    hadPads_ = !pads.empty();
+    std::set<std::string> held;
+    double left = 0, right = 0, brake = 0, gas = 0;
+    for (const GamepadReading& pad : pads) {
+        for (const auto& [index, name] : kPadButtons)
+            if (reading(pad.buttons, index) > 0.5) held.insert(name);
+        const double x = std::clamp(reading(pad.axes, 0), -1.0, 1.0);
+        const double beyond = std::max(std::abs(x) - kStickDeadZone, 0.0) / (1.0 - kStickDeadZone);
+        (x < 0 ? left : right) += beyond;
+        brake += std::clamp(reading(pad.buttons, kLeftTrigger), 0.0, 1.0);
+        gas += std::clamp(reading(pad.buttons, kRightTrigger), 0.0, 1.0);
+    }
+    input.analog["LeftStickLeft"] = static_cast<float>(std::min(left, 1.0));
+    input.analog["LeftStickRight"] = static_cast<float>(std::min(right, 1.0));
+    input.analog["LeftTrigger"] = static_cast<float>(std::min(brake, 1.0));
+    input.analog["RightTrigger"] = static_cast<float>(std::min(gas, 1.0));
+    for (const std::string& name : held)
+        if (!padKeys_.count(name)) key(name, true, input);
+    for (const std::string& name : padKeys_)
+        if (!held.count(name)) key(name, false, input);
+    padKeys_ = std::move(held);
+}
+
 void WebInput::beginFrame(platform::Input& input) {
     input.beginFrame();
     input.simulateMouseWithTouches = false;
@@ -148,6 +190,7 @@ void WebInput::cancelAll(platform::Input& input) {
         c.canceled = true;
     input.keysHeld.clear();
     keyUpsLater_.clear();
+    padKeys_.clear(); // buttons still held go down again
 }
 
 void WebInput::endFrame(platform::Input& input, double pixelsPerCss) {

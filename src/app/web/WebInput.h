@@ -2,6 +2,7 @@
 
 #include "platform/Input.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,16 @@ public:
     void mouseUp(double cssX, double cssY);
     // A key by the engine's name ("Up", "Escape", "A").
     void key(const std::string& name, bool down, platform::Input& input);
+    // One gamepad as the browser's Gamepad interface reports it in its standard layout: stick axes (−1 to 1)
+    // and button values (0 to 1).
+    struct GamepadReading {
+        std::vector<double> axes;
+        std::vector<double> buttons;
+    };
+    // This frame's gamepads (the interface is read each frame; it sends no events), mapped as the desktop's
+    // controllers: the left stick steers, the right and left triggers accelerate and brake, X is the hand
+    // brake ("Space"), A is "Return", B "PadB", Start "PadStart" and the d-pad the arrow keys.
+    void gamepads(const std::vector<GamepadReading>& pads, platform::Input& input);
     // Lets go of everything (the page lost focus: releases may never arrive).
     void cancelAll(platform::Input& input);
     // Ends the frame's events: lists every finger with its phase and movement, and sets the pointer.
@@ -57,4 +68,6 @@ private:
     std::vector<Contact> contacts_;
     int pointerFinger_ = -1;
     std::vector<std::string> keyUpsLater_;
+    std::set<std::string> padKeys_; // the key names gamepad buttons hold down
+    bool hadPads_ = false;
 };

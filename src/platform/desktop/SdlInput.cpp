@@ -200,18 +200,17 @@ void SdlInput::handleEvent(const SDL_Event& event, const WindowSize& window, Inp
     case SDL_KEYUP: {
         std::optional<std::string> name = keyName(event.key.keysym.sym);
         if (!name) return;
-        if (event.type == SDL_KEYDOWN) {
-            if (event.key.repeat) return;
-            input.keysDown.insert(*name);
-            input.keysHeld.insert(*name);
-            std::erase(keyUpsLater_, *name);
-        } else if (input.keysDown.count(*name)) {
-            keyUpsLater_.push_back(*name);
-        } else {
-            input.keysHeld.erase(*name);
-        }
+        if (event.type == SDL_KEYDOWN && event.key.repeat) return;
+        keyEvent(*name, event.type == SDL_KEYDOWN, input);
         break;
     }
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERAXISMOTION:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        controllerEvent(event, input);
+        break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             event.window.event == SDL_WINDOWEVENT_RESIZED) {
@@ -225,6 +224,113 @@ void SdlInput::handleEvent(const SDL_Event& event, const WindowSize& window, Inp
     default:
         break;
     }
+}
+
+void SdlInput::keyEvent(const std::string& name, bool down, Input& input) {
+    if (down) {
+        input.keysDown.insert(name);
+        input.keysHeld.insert(name);
+        std::erase(keyUpsLater_, name);
+    } else if (input.keysDown.count(name)) {
+        // Down and up in one frame: the game still sees it go down.
+        keyUpsLater_.push_back(name);
+    } else {
+        input.keysHeld.erase(name);
+    }
+}
+
+namespace {
+
+// A stick's resting wobble steers nothing; past it the reading runs from 0 to 1.
+constexpr float kStickDeadZone = 0.15f;
+
+float stick(Sint16 value) {
+    const float v = std::clamp(static_cast<float>(value) / 32767.0f, -1.0f, 1.0f);
+    const float beyond = std::max(std::abs(v) - kStickDeadZone, 0.0f) / (1.0f - kStickDeadZone);
+    return std::copysign(beyond, v);
+}
+
+const char* const kControllerAnalog[] = {"LeftStickLeft", "LeftStickRight", "LeftTrigger", "RightTrigger"};
+
+} // namespace
+
+std::optional<std::string> controllerButtonName(Uint8 button) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return "Up";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return "Down";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return "Left";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return "Right";
+    case SDL_CONTROLLER_BUTTON_A:
+        return "Return";
+    case SDL_CONTROLLER_BUTTON_B:
+        return "PadB";
+    case SDL_CONTROLLER_BUTTON_X:
+        return "Space";
+    case SDL_CONTROLLER_BUTTON_START:
+        return "PadStart";
+    default:
+        return std::nullopt;
+    }
+}
+
+void SdlInput::controllerEvent(const SDL_Event& event, Input& input) {
+    switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+        // Plugged in while the game runs (or there at the start): opened so that its events come.
+        if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which))
+            controllers_.emplace_back(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)), pad);
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED: {
+        for (auto it = controllers_.begin(); it != controllers_.end();)
+            if (it->first == event.cdevice.which) {
+                SDL_GameControllerClose(it->second);
+                it = controllers_.erase(it);
+            } else {
+                ++it;
+            }
+        // A controller pulled out mid-drive lets go of everything it held.
+        for (const char* name : kControllerAnalog)
+            input.analog.erase(name);
+        for (Uint8 b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+            if (std::optional<std::string> name = controllerButtonName(b); name && input.key(*name))
+                keyEvent(*name, false, input);
+        break;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+        const Sint16 value = event.caxis.value;
+        switch (event.caxis.axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            input.analog["LeftStickLeft"] = std::max(-stick(value), 0.0f);
+            input.analog["LeftStickRight"] = std::max(stick(value), 0.0f);
+            break;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+            input.analog["LeftTrigger"] = std::clamp(static_cast<float>(value) / 32767.0f, 0.0f, 1.0f);
+            break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            input.analog["RightTrigger"] = std::clamp(static_cast<float>(value) / 32767.0f, 0.0f, 1.0f);
+            break;
+        default:
+            break;
+        }
+        break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        if (std::optional<std::string> name = controllerButtonName(event.cbutton.button))
+            keyEvent(*name, event.type == SDL_CONTROLLERBUTTONDOWN, input);
+        break;
+    default:
+        break;
+    }
+}
+
+SdlInput::~SdlInput() {
+    for (auto& [id, pad] : controllers_)
+        SDL_GameControllerClose(pad);
 }
 
 void SdlInput::endFrame(Input& input) {

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -21,6 +22,10 @@ struct WindowSize {
 // about.
 std::optional<std::string> keyName(SDL_Keycode key);
 
+// The engine's name for a game-controller button: the d-pad as the arrow keys, A as "Return", X (the hand
+// brake) as "Space", B as "PadB", Start as "PadStart"; none for the others.
+std::optional<std::string> controllerButtonName(Uint8 button);
+
 // Turns SDL events into the engine's input, frame by frame. The left mouse button is one more finger and the
 // first finger down is the primary pointer, so the engine's own touch-to-pointer emulation is switched off.
 class SdlInput {
@@ -31,6 +36,8 @@ public:
     void handleEvent(const SDL_Event& event, const WindowSize& window, Input& input);
     // Ends the frame's events: lists every finger with its phase and movement, and sets the pointer.
     void endFrame(Input& input);
+    // Closes every game controller that was opened.
+    ~SdlInput();
 
 private:
     // A mouse button or a finger touching the screen.
@@ -56,6 +63,11 @@ private:
     int pointerFinger_ = -1;
     bool buttonUpLater_[3] = {false, false, false};
     std::vector<std::string> keyUpsLater_;
+    // Game controllers opened as they were plugged in, by SDL's instance id.
+    std::vector<std::pair<SDL_JoystickID, SDL_GameController*>> controllers_;
+
+    void keyEvent(const std::string& name, bool down, Input& input);
+    void controllerEvent(const SDL_Event& event, Input& input);
 };
 
 } // namespace platform
