@@ -108,15 +108,15 @@ FontResult Font::load(const std::filesystem::path& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
         return {nullptr, "font file " + path.string() + " is a folder"};
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec && size > kMaxFontFileSize) return {nullptr, "font file " + path.string() + " is too large"};
     std::ifstream in(path, std::ios::binary);
     if (!in) return {nullptr, "cannot open font file " + path.string()};
+    // Read in pieces up to the cap, so that a device or an endless pipe in its place cannot fill memory.
     std::vector<unsigned char> bytes;
-    try {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::exception& e) {
-        return {nullptr, "cannot read font file " + path.string() + ": " + e.what()};
+    char chunk[65536];
+    while (in) {
+        in.read(chunk, sizeof chunk);
+        bytes.insert(bytes.end(), chunk, chunk + in.gcount());
+        if (bytes.size() > kMaxFontFileSize) return {nullptr, "font file " + path.string() + " is too large"};
     }
     if (in.bad()) return {nullptr, "cannot read font file " + path.string()};
     return fromBytes(std::move(bytes), path.string());

@@ -182,3 +182,9 @@ TEST(FontTables, TextTooBigToDrawIsAnEmptyPictureNotACrash) {
         EXPECT_EQ(picture.rgba.size(), static_cast<std::size_t>(picture.width) * picture.height * 4) << size;
     }
 }
+
+TEST(FontTables, AFontFileThatNeverEndsIsRefusedAtItsCap) {
+    const platform::FontResult r = Font::load("/dev/zero");
+    EXPECT_EQ(r.font, nullptr);
+    EXPECT_NE(r.error.find("too large"), std::string::npos) << r.error;
+}
