@@ -648,15 +648,16 @@ TEST(PreferenceStoreTest, WritesTheStoreCouldNotLoadAgainAreRefusedAndTheFileKep
         EXPECT_NE(errors.lines[0].find("refused to write key \"kkk"), std::string::npos) << errors.lines[0];
         EXPECT_NE(errors.lines[0].find("(3000000 bytes)"), std::string::npos);
         EXPECT_LT(errors.lines[0].size(), 300u);
-        // Many keys of the longest size fill the file up to what a load takes, and no further.
+        // Many long keys (spaces take three bytes each in the file) fill it up to what a load takes, no
+        // further.
         int taken = 0;
-        for (int i = 0; i < 20000; ++i) {
-            std::string key = std::to_string(i) + std::string(1000, 'x');
+        for (int i = 0; i < 8000; ++i) {
+            std::string key = std::to_string(i) + std::string(1000, ' ');
             store.setInt(key, i);
             taken += store.hasKey(key);
         }
-        EXPECT_GT(taken, 10000);
-        EXPECT_LT(taken, 20000);
+        EXPECT_GT(taken, 5000);
+        EXPECT_LT(taken, 8000);
         ASSERT_TRUE(store.flush());
     }
     errors.lines.clear();
