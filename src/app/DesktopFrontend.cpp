@@ -1,11 +1,13 @@
 #include "app/DesktopFrontend.h"
 
+#include "app/Arguments.h"
 #include "app/ArrowKeys.h"
 #include "app/HeadlessRunner.h"
 #include "app/LogLines.h"
 #include "app/ScreenButtons.h"
 #include "gui/ClickEventManager.h"
 #include "platform/Engine.h"
+#include "platform/Format.h"
 #include "platform/desktop/SystemLinkOpener.h"
 #include "scenes/Scenes.h"
 #include "state/SceneNames.h"
@@ -14,12 +16,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-constexpr int kMaxWindowExtent = 16384;
 constexpr double kMinFrameSeconds = 1.0 / 240;
 
 const char* const kUsage =
@@ -40,6 +42,21 @@ bool showsAWindow() {
     if (name != "offscreen" && name != "dummy") return true;
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     return asked && name == asked;
+}
+
+// SDL turns SIGINT and SIGTERM into a quit event; a closed terminal's SIGHUP ends the game the same way, so
+// the kilometres driven are saved first.
+volatile std::sig_atomic_t g_hangUp = 0;
+
+void onHangUp(int) {
+    g_hangUp = 1;
+}
+
+void quitOnHangUp() {
+    struct sigaction action {};
+    action.sa_handler = onHangUp;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGHUP, &action, nullptr);
 }
 
 } // namespace
@@ -64,16 +81,14 @@ std::optional<DesktopOptions> parseDesktopOptions(const std::vector<std::string>
         } else if (a == "--window") {
             auto v = value();
             if (!v) return std::nullopt;
-            int w = 0, h = 0;
-            char tail = 0;
-            if (std::sscanf(v->c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 1 || h < 1 ||
-                w > kMaxWindowExtent || h > kMaxWindowExtent) {
-                error = "--window takes WIDTHxHEIGHT in pixels, each 1 to 16384, such as 1280x800, not \"" +
-                        *v + "\"";
+            const std::optional<PixelSize> size = parsePixelSize(*v, 1);
+            if (!size) {
+                error = "--window takes WIDTHxHEIGHT in pixels, each 1 to 16384, such as 1280x800, not " +
+                        platform::quoted(*v);
                 return std::nullopt;
             }
-            o.windowWidth = w;
-            o.windowHeight = h;
+            o.windowWidth = size->width;
+            o.windowHeight = size->height;
         } else if (a == "--prefs") {
             auto v = value();
             if (!v) return std::nullopt;
@@ -83,7 +98,8 @@ std::optional<DesktopOptions> parseDesktopOptions(const std::vector<std::string>
             if (!v) return std::nullopt;
             o.scene = *v;
         } else {
-            error = a.rfind("-", 0) == 0 ? "unknown option " + a : "unexpected argument \"" + a + "\"";
+            error = a.rfind("-", 0) == 0 ? "unknown option " + platform::shortened(a)
+                                         : "unexpected argument " + platform::quoted(a);
             return std::nullopt;
         }
     }
@@ -128,6 +144,7 @@ std::unique_ptr<DesktopFrontend> DesktopFrontend::open(platform::Engine& engine,
     if (!f->renderer_) return nullptr;
     f->audio_ = std::make_unique<platform::SdlAudioOutput>(engine.audio(), engine.log());
     f->clock_ = std::move(clock);
+    quitOnHangUp();
     return f;
 }
 
@@ -157,6 +174,10 @@ bool DesktopFrontend::beginFrame(platform::Engine& engine, float& deltaTime) {
         if (event.type == SDL_WINDOWEVENT) size = windowSize();
     }
     input_.endFrame(in);
+    if (g_hangUp) {
+        g_hangUp = 0;
+        quit = true;
+    }
     // The drawable size is what the frame is drawn at; a minimised window may report nothing.
     in.screenWidth = std::max(size.pixelWidth, 1);
     in.screenHeight = std::max(size.pixelHeight, 1);
@@ -198,8 +219,15 @@ int runDesktop(const std::vector<std::string>& args, std::ostream& out, std::ost
         return 0;
     }
 
+    const std::filesystem::path prefs =
+        options->prefs ? *options->prefs : platform::PreferenceStore::defaultPath();
+    if (std::string problem = prefsPathProblem(prefs); !problem.empty()) {
+        err << "tarmac: " << problem << "\n";
+        return kExitBadInput;
+    }
+
     platform::EngineSettings settings;
-    settings.prefsPath = options->prefs ? *options->prefs : platform::PreferenceStore::defaultPath();
+    settings.prefsPath = prefs;
     settings.screenWidth = options->windowWidth;
     settings.screenHeight = options->windowHeight;
     platform::Engine* running = nullptr;
@@ -208,6 +236,7 @@ int runDesktop(const std::vector<std::string>& args, std::ostream& out, std::ost
     };
     platform::Engine engine(settings);
     running = &engine;
+    if (!checkStart(engine, !options->prefs, err)) return kExitNoResources;
     BindArrowKeys(engine.virtualInput());
     // There is no real network: the placeholders only show when asked for.
     engine.ads().settings.enabled = options->ads;

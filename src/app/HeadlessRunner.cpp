@@ -1,11 +1,14 @@
 #include "app/HeadlessRunner.h"
 
+#include "app/Arguments.h"
 #include "app/ArrowKeys.h"
 #include "app/LogLines.h"
 #include "app/ScreenButtons.h"
 #include "app/StateDump.h"
 #include "platform/Engine.h"
+#include "platform/Format.h"
 #include "platform/ImageFile.h"
+#include "platform/Resources.h"
 #include "platform/ScreenText.h"
 #include "platform/ScreenTexture.h"
 #include "platform/Text3D.h"
@@ -71,22 +74,22 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
         if (a == "--screen") {
             auto v = value(i);
             if (!v) return std::nullopt;
-            int w = -1, h = -1;
-            char tail = 0;
-            if (std::sscanf(v->c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 0 || h < 0 || w > 100000 ||
-                h > 100000) {
-                error = "--screen takes WIDTHxHEIGHT in pixels, such as 1280x800, not \"" + *v + "\"";
+            // A screen of no size is allowed: it stands for a minimised window.
+            const std::optional<PixelSize> size = parsePixelSize(*v, 0);
+            if (!size) {
+                error = "--screen takes WIDTHxHEIGHT in pixels, each 0 to 16384, such as 1280x800, not " +
+                        platform::quoted(*v);
                 return std::nullopt;
             }
-            o.screenWidth = w;
-            o.screenHeight = h;
+            o.screenWidth = size->width;
+            o.screenHeight = size->height;
         } else if (a == "--dt") {
             auto v = value(i);
             double d = 0;
             if (!v) return std::nullopt;
             // Below a tenth of a millisecond frame counts (wait S, timeouts) lose their meaning.
             if (!number(*v, d) || d < 0.0001 || d > 60) {
-                error = "--dt takes a frame time in seconds, from 0.0001 to 60, not \"" + *v + "\"";
+                error = "--dt takes a frame time in seconds, from 0.0001 to 60, not " + platform::quoted(*v);
                 return std::nullopt;
             }
             o.dt = static_cast<float>(d);
@@ -103,14 +106,14 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
             double s = 0;
             if (!v) return std::nullopt;
             if (!number(*v, s) || s < 0 || s > 1e6) {
-                error = "--seconds takes a number of seconds from 0 to 1000000, not \"" + *v + "\"";
+                error = "--seconds takes a number of seconds from 0 to 1000000, not " + platform::quoted(*v);
                 return std::nullopt;
             }
             o.seconds = s;
         } else if (a == "--ads") {
             o.ads = true;
         } else if (!a.empty() && a[0] == '-' && a != "-") {
-            error = "unknown option " + a;
+            error = "unknown option " + platform::shortened(a);
             return std::nullopt;
         } else if (o.script) {
             error = "only one script may be given";
@@ -243,7 +246,7 @@ std::string HeadlessRunner::activeTimeout() const {
     const ScriptCommand& cmd = *active_->cmd;
     const std::string seconds = num(static_cast<float>(cmd.hasSeconds ? cmd.seconds : kDefaultMaxSeconds));
     std::string message = cmd.kind == ScriptCommand::Kind::Drive ? "drive: " : "waitfor: ";
-    message += cmd.until.empty() ? "the route was not driven" : "\"" + cmd.until + "\" did not come";
+    message += cmd.until.empty() ? "the route was not driven" : platform::quoted(cmd.until) + " did not come";
     message += " within " + seconds + " s";
     if (cmd.kind != ScriptCommand::Kind::Drive) return message;
     const ScriptedDriver::Route& route = driver_.route();
@@ -344,7 +347,8 @@ void HeadlessRunner::execute(platform::Engine& engine, const ScriptCommand& cmd)
         if (!cmd.name.empty()) {
             auto centre = buttonCentre(engine, cmd.name);
             if (!centre) {
-                stop(cmd, "down: no enabled, visible screen texture named \"" + cmd.name + "\" is on screen");
+                stop(cmd, "down: no enabled, visible screen texture named " + platform::quoted(cmd.name) +
+                              " is on screen");
                 return;
             }
             at = *centre;
@@ -375,7 +379,8 @@ void HeadlessRunner::execute(platform::Engine& engine, const ScriptCommand& cmd)
     case K::Press: {
         auto centre = buttonCentre(engine, cmd.name);
         if (!centre) {
-            stop(cmd, "press: no enabled, visible screen texture named \"" + cmd.name + "\" is on screen");
+            stop(cmd, "press: no enabled, visible screen texture named " + platform::quoted(cmd.name) +
+                          " is on screen");
             return;
         }
         if (cmd.hasSeconds) {
@@ -408,7 +413,7 @@ void HeadlessRunner::execute(platform::Engine& engine, const ScriptCommand& cmd)
     case K::Place: {
         platform::Object* target = engine.scene().findWithTag(cmd.name);
         if (!target) {
-            stop(cmd, "place: no active object tagged \"" + cmd.name + "\"");
+            stop(cmd, "place: no active object tagged " + platform::quoted(cmd.name));
             return;
         }
         target->transform().setPosition(cmd.vector);
@@ -532,11 +537,23 @@ void HeadlessRunner::inspect(platform::Engine& engine, const std::string& what) 
 
 bool checkSceneName(platform::Engine& engine, const std::string& name, std::ostream& err) {
     if (engine.scenes().has(name)) return true;
-    err << "tarmac: no scene named \"" << name << "\"; scenes:";
+    err << "tarmac: no scene named " << platform::quoted(name) << "; scenes:";
     for (const std::string& known : engine.scenes().names())
         err << " " << known;
     err << "\n";
     return false;
+}
+
+bool checkStart(platform::Engine& engine, bool defaultPrefs, std::ostream& err) {
+    if (defaultPrefs)
+        if (std::string note = platform::PreferenceStore::defaultPathNote(); !note.empty())
+            engine.log().error(note);
+    if (std::string problem = platform::checkResourceFolder(platform::Resources::shared());
+        !problem.empty()) {
+        err << "tarmac: " << problem << "\n";
+        return false;
+    }
+    return true;
 }
 
 void startInScene(platform::Engine& engine, const std::string& first) {
@@ -572,27 +589,27 @@ int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
     }
     std::vector<ScriptCommand> commands;
     if (options->script) {
-        std::stringstream text;
-        if (*options->script == "-") {
-            text << std::cin.rdbuf();
-        } else {
-            std::ifstream file(*options->script, std::ios::binary);
-            if (!file) {
-                err << "tarmac: cannot read script " << *options->script << "\n";
-                return 2;
-            }
-            text << file.rdbuf();
+        const std::optional<std::string> text = readScriptText(*options->script, std::cin, error);
+        if (!text) {
+            err << "tarmac: " << error << "\n";
+            return kExitBadInput;
         }
-        ParsedScript parsed = parseScript(text.str());
+        ParsedScript parsed = parseScript(*text);
         if (parsed.error) {
             err << "script line " << parsed.error->line << ": " << parsed.error->reason << "\n";
-            return 2;
+            return kExitBadInput;
         }
         commands = std::move(parsed.commands);
     }
+    const std::filesystem::path prefs =
+        options->prefs ? *options->prefs : platform::PreferenceStore::defaultPath();
+    if (std::string problem = prefsPathProblem(prefs); !problem.empty()) {
+        err << "tarmac: " << problem << "\n";
+        return kExitBadInput;
+    }
 
     platform::EngineSettings settings;
-    settings.prefsPath = options->prefs ? *options->prefs : platform::PreferenceStore::defaultPath();
+    settings.prefsPath = prefs;
     settings.screenWidth = options->screenWidth;
     settings.screenHeight = options->screenHeight;
     HeadlessRunner runner(std::move(commands), options->dt, out, err);
@@ -605,6 +622,7 @@ int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
     };
     platform::Engine engine(settings);
     running = &engine;
+    if (!checkStart(engine, !options->prefs, err)) return kExitNoResources;
     BindArrowKeys(engine.virtualInput());
     // Off unless asked for, so scripts are not interrupted by advertisements.
     engine.ads().settings.enabled = options->ads;

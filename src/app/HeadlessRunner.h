@@ -110,6 +110,9 @@ private:
 // Starts the game in a registered scene as a launch would; straight into a mode or stunt scene it first sets
 // what the menu would have chosen, and the boot object comes without its menu load.
 void startInScene(platform::Engine& engine, const std::string& first);
+// Whether the game can start: the resource folder is there and a font loads (if not, says so on `err`); also
+// logs where progress is kept when the default preference file falls back to the working folder.
+bool checkStart(platform::Engine& engine, bool defaultPrefs, std::ostream& err);
 // Whether `name` is a registered scene; if not, says so on `err` with the names there are.
 bool checkSceneName(platform::Engine& engine, const std::string& name, std::ostream& err);
 

@@ -1,5 +1,7 @@
 #include "app/Script.h"
 
+#include "platform/Format.h"
+
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -71,7 +73,7 @@ struct LineParser {
     }
     bool num(std::size_t i, double& out, const char* what) {
         auto v = number(w[i]);
-        if (!v) return fail(std::string(what) + " must be a finite number, not \"" + w[i] + "\"");
+        if (!v) return fail(std::string(what) + " must be a finite number, not " + platform::quoted(w[i]));
         out = *v;
         return true;
     }
@@ -148,7 +150,7 @@ struct LineParser {
                 if (cmd.until.empty()) return fail("drive: until needs the text of an event line");
                 i = end;
             } else {
-                return fail("drive: unexpected \"" + w[i] + "\"; " + usage);
+                return fail("drive: unexpected " + platform::quoted(w[i]) + "; " + usage);
             }
         }
         return true;
@@ -179,8 +181,8 @@ struct LineParser {
             if (!count(4, 4, "touch ID PHASE X Y") || !finger(1)) return false;
             auto p = phase(w[2]);
             if (!p)
-                return fail("phase must be began, moved, stationary, ended or cancelled, not \"" + w[2] +
-                            "\"");
+                return fail("phase must be began, moved, stationary, ended or cancelled, not " +
+                            platform::quoted(w[2]));
             cmd.phase = *p;
             return point(3, cmd.point);
         }
@@ -259,7 +261,7 @@ struct LineParser {
                 cmd.floatValue = static_cast<float>(v);
                 return true;
             }
-            return fail("pref type must be int or float, not \"" + w[1] + "\"");
+            return fail("pref type must be int or float, not " + platform::quoted(w[1]));
         }
         if (op == "inspect") {
             cmd.kind = K::Inspect;
@@ -286,7 +288,7 @@ struct LineParser {
             cmd.kind = K::Dump;
             return count(0, 0, "dump");
         }
-        return fail("unknown command \"" + op + "\"");
+        return fail("unknown command " + platform::quoted(op));
     }
 };
 

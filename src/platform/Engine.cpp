@@ -1,5 +1,7 @@
 #include "platform/Engine.h"
 
+#include "platform/Resources.h"
+
 #include <cmath>
 
 namespace platform {
@@ -16,13 +18,17 @@ Engine::Engine(EngineSettings settings) {
     prefs_ = std::make_unique<PreferenceStore>(settings.prefsPath,
                                                [this](const std::string& line) { log_.error(line); });
     scene_ = std::make_unique<Scene>(*this);
+    Resources::shared().setErrorSink([this](const std::string& line) { log_.error(line); });
 }
 
 Engine::~Engine() {
     // The scene goes first: its components' onDestroy may still use the other services.
     scene_.reset();
     if (prefs_ && prefs_->dirty()) prefs_->flush();
-    if (g_current == this) g_current = nullptr;
+    if (g_current == this) {
+        g_current = nullptr;
+        Resources::shared().setErrorSink({});
+    }
 }
 
 Engine* Engine::current() {

@@ -1,11 +1,14 @@
 #include "platform/Font.h"
 
+#include "platform/FontTables.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <fstream>
 #include <iterator>
-#include <stb/stb_truetype.h>
+#include <system_error>
 
 namespace platform {
 
@@ -18,26 +21,10 @@ struct Font::Face {
 
 namespace {
 
-std::uint32_t readU16(const std::vector<unsigned char>& b, std::size_t at) {
-    return (std::uint32_t{b[at]} << 8) | b[at + 1];
-}
-std::uint32_t readU32(const std::vector<unsigned char>& b, std::size_t at) {
-    return (readU16(b, at) << 16) | readU16(b, at + 2);
-}
-
-// stb_truetype trusts the file; check that every table it may read lies inside the bytes first.
-bool tablesInside(const std::vector<unsigned char>& b, std::size_t start) {
-    if (start + 12 > b.size()) return false;
-    const std::size_t count = readU16(b, start + 4);
-    if (count == 0 || start + 12 + count * 16 > b.size()) return false;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t record = start + 12 + i * 16;
-        const std::uint64_t offset = readU32(b, record + 8);
-        const std::uint64_t length = readU32(b, record + 12);
-        if (offset + length > b.size()) return false;
-    }
-    return true;
-}
+// Far above any real font; stops a stray huge file from being read into memory.
+constexpr std::uintmax_t kMaxFontFileSize = 64u << 20;
+// The widest and tallest text picture made; a bigger one is drawn as nothing.
+constexpr double kMaxTextExtent = 16384;
 
 // Offset of the first byte of pixel (x, y) in RGBA pixels of that width.
 std::size_t rgbaOffset(int x, int y, int width) {
@@ -99,11 +86,12 @@ std::vector<float> penPositions(const stbtt_fontinfo& info, const std::vector<st
     std::vector<float> pen{0.0f};
     for (std::size_t i = 0; i < line.size(); ++i) {
         int advance = 0, bearing = 0;
-        stbtt_GetCodepointHMetrics(&info, static_cast<int>(line[i]), &advance, &bearing);
+        const int glyph = glyphIndex(info, line[i]);
+        stbtt_GetGlyphHMetrics(&info, glyph, &advance, &bearing);
         float x = pen.back() + static_cast<float>(advance) * scale;
         if (i + 1 < line.size())
-            x += scale * static_cast<float>(stbtt_GetCodepointKernAdvance(&info, static_cast<int>(line[i]),
-                                                                          static_cast<int>(line[i + 1])));
+            x += scale *
+                 static_cast<float>(stbtt_GetGlyphKernAdvance(&info, glyph, glyphIndex(info, line[i + 1])));
         pen.push_back(x);
     }
     return pen;
@@ -117,9 +105,19 @@ Font& Font::operator=(Font&&) noexcept = default;
 Font::~Font() = default;
 
 FontResult Font::load(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return {nullptr, "font file " + path.string() + " is a folder"};
     std::ifstream in(path, std::ios::binary);
     if (!in) return {nullptr, "cannot open font file " + path.string()};
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read in pieces up to the cap, so that a device or an endless pipe in its place cannot fill memory.
+    std::vector<unsigned char> bytes;
+    char chunk[65536];
+    while (in) {
+        in.read(chunk, sizeof chunk);
+        bytes.insert(bytes.end(), chunk, chunk + in.gcount());
+        if (bytes.size() > kMaxFontFileSize) return {nullptr, "font file " + path.string() + " is too large"};
+    }
     if (in.bad()) return {nullptr, "cannot read font file " + path.string()};
     return fromBytes(std::move(bytes), path.string());
 }
@@ -127,12 +125,12 @@ FontResult Font::load(const std::filesystem::path& path) {
 FontResult Font::fromBytes(std::vector<unsigned char> bytes, const std::string& source) {
     auto face = std::make_unique<Face>();
     face->bytes = std::move(bytes);
-    const int offset = face->bytes.size() >= 12 ? stbtt_GetFontOffsetForIndex(face->bytes.data(), 0) : -1;
-    if (offset < 0 || !tablesInside(face->bytes, static_cast<std::size_t>(offset)) ||
-        !stbtt_InitFont(&face->info, face->bytes.data(), offset))
-        return {nullptr, "not a TrueType font: " + source};
+    if (face->bytes.empty()) return {nullptr, "empty font file " + source};
+    if (std::string problem = openFontTables(face->bytes, face->info); !problem.empty())
+        return {nullptr, "not a usable TrueType font: " + source + " (" + problem + ")"};
     stbtt_GetFontVMetrics(&face->info, &face->ascent, &face->descent, &face->lineGap);
-    if (face->ascent - face->descent <= 0) return {nullptr, "font has no usable metrics: " + source};
+    if (face->ascent - face->descent <= 0 || face->ascent - face->descent + face->lineGap <= 0)
+        return {nullptr, "font has no usable metrics: " + source};
     return {std::shared_ptr<const Font>(new Font(std::move(face))), {}};
 }
 
@@ -154,34 +152,49 @@ float Font::textWidth(const std::string& text, float size) const {
 }
 
 Image Font::render(const std::string& text, float size) const {
+    try {
+        return draw(text, size);
+    } catch (const std::exception&) {
+        // Out of memory for the picture: the text shows as nothing rather than ending the game.
+        Image none;
+        none.name = text;
+        return none;
+    }
+}
+
+Image Font::draw(const std::string& text, float size) const {
     const float scale = stbtt_ScaleForMappingEmToPixels(&face_->info, size);
     const auto lines = splitLines(text);
     Image out;
     out.name = text;
-    out.width = static_cast<int>(std::ceil(textWidth(text, size)));
-    out.height = static_cast<int>(std::ceil(lineHeight(size) * static_cast<float>(lines.size())));
+    const double width = std::ceil(static_cast<double>(textWidth(text, size)));
+    const double height =
+        std::ceil(static_cast<double>(lineHeight(size)) * static_cast<double>(lines.size()));
+    if (!(width > 0 && height > 0 && width <= kMaxTextExtent && height <= kMaxTextExtent)) return out;
+    out.width = static_cast<int>(width);
+    out.height = static_cast<int>(height);
     out.rgba.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4, 0);
     for (std::size_t p = 0; p < out.rgba.size(); p += 4)
         out.rgba[p] = out.rgba[p + 1] = out.rgba[p + 2] = 255;
 
-    std::vector<unsigned char> glyph;
+    std::vector<unsigned char> pixels;
     for (std::size_t row = 0; row < lines.size(); ++row) {
         const auto& line = lines[row];
         const int baseline =
             static_cast<int>(std::lround(static_cast<float>(row) * lineHeight(size) + ascent(size)));
         const std::vector<float> pen = penPositions(face_->info, line, scale);
         for (std::size_t i = 0; i < line.size(); ++i) {
-            const int cp = static_cast<int>(line[i]);
+            const int glyph = glyphIndex(face_->info, line[i]);
             const float x = pen[i];
             const float shift = x - std::floor(x);
             int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-            stbtt_GetCodepointBitmapBoxSubpixel(&face_->info, cp, scale, scale, shift, 0.0f, &x0, &y0, &x1,
-                                                &y1);
+            stbtt_GetGlyphBitmapBoxSubpixel(&face_->info, glyph, scale, scale, shift, 0.0f, &x0, &y0, &x1,
+                                            &y1);
             const int gw = x1 - x0, gh = y1 - y0;
             if (gw > 0 && gh > 0) {
-                glyph.assign(static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh), 0);
-                stbtt_MakeCodepointBitmapSubpixel(&face_->info, glyph.data(), gw, gh, gw, scale, scale, shift,
-                                                  0.0f, cp);
+                pixels.assign(static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh), 0);
+                stbtt_MakeGlyphBitmapSubpixel(&face_->info, pixels.data(), gw, gh, gw, scale, scale, shift,
+                                              0.0f, glyph);
                 const int left = static_cast<int>(std::floor(x)) + x0;
                 const int top = baseline + y0;
                 for (int gy = 0; gy < gh; ++gy) {
@@ -192,7 +205,7 @@ Image Font::render(const std::string& text, float size) const {
                         if (px < 0 || px >= out.width) continue;
                         // Neighbouring glyphs may overlap: keep the stronger coverage.
                         auto& alpha = out.rgba[rgbaOffset(px, py, out.width) + 3];
-                        alpha = std::max(alpha, glyph[static_cast<std::size_t>(gy * gw + gx)]);
+                        alpha = std::max(alpha, pixels[static_cast<std::size_t>(gy * gw + gx)]);
                     }
                 }
             }

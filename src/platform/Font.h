@@ -42,6 +42,8 @@ public:
 private:
     struct Face;
     explicit Font(std::unique_ptr<Face> face);
+    // render without its guard against running out of memory.
+    Image draw(const std::string& text, float size) const;
     std::unique_ptr<Face> face_;
 };
 

@@ -25,4 +25,15 @@ std::string formatFixed(double value, int decimals) {
     return buf;
 }
 
+std::string shortened(const std::string& word) {
+    // Enough to recognise the word; a whole damaged line would bury the message.
+    constexpr std::size_t kShown = 60;
+    if (word.size() <= kShown) return word;
+    return word.substr(0, kShown) + "... (" + std::to_string(word.size()) + " bytes)";
+}
+
+std::string quoted(const std::string& word) {
+    return "\"" + shortened(word) + "\"";
+}
+
 } // namespace platform

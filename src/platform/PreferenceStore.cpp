@@ -1,5 +1,7 @@
 #include "platform/PreferenceStore.h"
 
+#include "platform/Format.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -33,6 +35,10 @@ constexpr std::string_view kHeader = "tarmac-prefs 1";
 constexpr std::string_view kChecksumTag = "checksum ";
 // Far above any real store; stops a stray huge file from being read into memory.
 constexpr std::size_t kMaxFileSize = 16u << 20;
+// Far above any real key. Writes that would make a file the store refuses to load are refused instead.
+constexpr std::size_t kMaxKeyBytes = 1024;
+// Room for the header and checksum lines.
+constexpr std::size_t kFramingBytes = 64;
 
 std::uint64_t fnv1a(std::string_view bytes) {
     std::uint64_t hash = 0xcbf29ce484222325ull;
@@ -93,6 +99,14 @@ void appendKey(std::string& out, const std::string& key) {
             out += kDigits[c & 0xf];
         }
     }
+}
+
+// The most bytes the line of `key` can take in the file, whatever its value.
+std::size_t lineBound(const std::string& key) {
+    std::size_t encoded = 0;
+    for (unsigned char c : key)
+        encoded += plainKeyByte(c) ? 1 : 3;
+    return 2 + encoded + 1 + 11 + 1; // "i KEY -2147483648\n"
 }
 
 bool decodeKey(std::string_view text, std::string& key) {
@@ -335,17 +349,25 @@ PreferenceStore::PreferenceStore(fs::path file, ErrorSink onError)
         values_.clear();
         report("preferences: could not load " + file_.string() + " (" + e.what() + "); starting fresh");
     }
+    for (const auto& entry : values_)
+        bytesBound_ += lineBound(entry.first);
 }
 
 void PreferenceStore::load() {
-    // A temp file is only ever a save cut short; the real file beside it is still whole.
-    ::unlink(withSuffix(file_, ".tmp").c_str());
     const fs::path backup = withSuffix(file_, ".bak");
-    ::unlink(withSuffix(backup, ".tmp").c_str());
+    // A temp file is only ever a save cut short; the real file beside it is still whole. Anything else of
+    // that name (a folder) would block every save: it is moved aside like a damaged file.
+    for (const fs::path& temp : {withSuffix(file_, ".tmp"), withSuffix(backup, ".tmp")}) {
+        if (::unlink(temp.c_str()) == 0 || errno == ENOENT) continue;
+        std::error_code ec;
+        if (fs::is_directory(fs::symlink_status(temp, ec)))
+            report("preferences: " + temp.string() + " is a folder in the way of saving; " + setAside(temp));
+    }
 
     Contents main = readContents(file_);
     if (main.status == Contents::Status::Ok) {
         values_ = std::move(main.values);
+        repairCopy(backup);
         return;
     }
     Contents copy = readContents(backup);
@@ -376,6 +398,16 @@ void PreferenceStore::load() {
     report(line);
 }
 
+void PreferenceStore::repairCopy(const fs::path& backup) {
+    const Contents copy = readContents(backup);
+    if (copy.status != Contents::Status::Damaged) return;
+    std::string line = "preferences: the last good copy " + backup.string() + " is damaged (" + copy.problem +
+                       "); " + setAside(backup);
+    const std::string problem = writeDurably(backup, encode(values_));
+    report(line + (problem.empty() ? "; wrote it again from " + file_.string()
+                                   : "; could not write it again (" + problem + ")"));
+}
+
 int PreferenceStore::getInt(const std::string& key) const {
     auto it = values_.find(key);
     if (it == values_.end()) return 0;
@@ -399,6 +431,21 @@ void PreferenceStore::setFloat(const std::string& key, float value) {
 }
 
 void PreferenceStore::set(const std::string& key, Value value) {
+    if (!values_.count(key)) {
+        const std::size_t line = lineBound(key);
+        const char* why = key.size() > kMaxKeyBytes ? "keys are at most 1024 bytes"
+                          : bytesBound_ + line > kMaxFileSize - kFramingBytes
+                              ? "the file would grow past the 16 MiB it may load"
+                              : nullptr;
+        if (why) {
+            if (key != lastRefused_)
+                report("preferences: refused to write key " + quoted(key) + " (" +
+                       std::to_string(key.size()) + " bytes): " + why + "; the saved file is unchanged");
+            lastRefused_ = key;
+            return;
+        }
+        bytesBound_ += line;
+    }
     auto [it, inserted] = values_.try_emplace(key, value);
     if (!inserted) {
         // Rewriting an unchanged value every frame should not cost a save.
@@ -460,18 +507,37 @@ void PreferenceStore::report(const std::string& line) const {
     if (onError_) onError_(line);
 }
 
+namespace {
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// The XDG rules ignore a relative data folder, as they do an empty one.
+std::string dataHome() {
+    std::string data = environment("XDG_DATA_HOME");
+    return fs::path(data).is_absolute() ? data : "";
+}
+
+} // namespace
+
 fs::path PreferenceStore::defaultPath() {
-    auto env = [](const char* name) {
-        const char* value = std::getenv(name);
-        return std::string(value ? value : "");
-    };
     // Set but empty counts as unset, as the XDG rules say.
-    if (std::string prefs = env("TARMAC_PREFS"); !prefs.empty()) return prefs;
-    if (std::string data = env("XDG_DATA_HOME"); !data.empty())
-        return fs::path(data) / "tarmac" / "prefs.txt";
-    if (std::string home = env("HOME"); !home.empty())
+    if (std::string prefs = environment("TARMAC_PREFS"); !prefs.empty()) return prefs;
+    if (std::string data = dataHome(); !data.empty()) return fs::path(data) / "tarmac" / "prefs.txt";
+    if (std::string home = environment("HOME"); !home.empty())
         return fs::path(home) / ".local" / "share" / "tarmac" / "prefs.txt";
     return "prefs.txt";
+}
+
+std::string PreferenceStore::defaultPathNote() {
+    const fs::path path = defaultPath();
+    if (path != "prefs.txt") return {};
+    std::error_code ec;
+    const fs::path where = fs::absolute(path, ec);
+    return "preferences: neither HOME nor XDG_DATA_HOME is set, so progress is kept in " +
+           (ec ? path : where).string() + " (set TARMAC_PREFS to keep it elsewhere)";
 }
 
 } // namespace platform

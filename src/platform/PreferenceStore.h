@@ -42,13 +42,19 @@ public:
     // The file this store saves to.
     const std::filesystem::path& path() const { return file_; }
 
-    // $TARMAC_PREFS if set, else $XDG_DATA_HOME/tarmac/prefs.txt, else $HOME/.local/share/tarmac/prefs.txt.
+    // $TARMAC_PREFS if set, else $XDG_DATA_HOME/tarmac/prefs.txt (when absolute), else
+    // $HOME/.local/share/tarmac/prefs.txt, else prefs.txt in the working folder.
     static std::filesystem::path defaultPath();
+    // One line saying where progress is kept when the default path falls back to the working folder, else
+    // empty.
+    static std::string defaultPathNote();
 
 private:
     using Value = std::variant<int, float>;
 
     void load();
+    // Writes the last good copy again when it is damaged beside a good file.
+    void repairCopy(const std::filesystem::path& backup);
     void set(const std::string& key, Value value);
     bool save();
     void report(const std::string& line) const;
@@ -59,6 +65,9 @@ private:
     bool dirty_ = false;
     // Set while saves keep failing, so a streak of failures is reported once.
     bool failing_ = false;
+    // The most bytes the values can take in the file, and the last key refused for size.
+    std::size_t bytesBound_ = 0;
+    std::string lastRefused_;
 };
 
 } // namespace platform

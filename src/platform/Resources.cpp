@@ -12,6 +12,25 @@ std::filesystem::path resourceFolder() {
     return TARMAC_RESOURCE_DIR;
 }
 
+std::string checkResourceFolder(Resources& resources) {
+    const std::filesystem::path& folder = resources.folder();
+    const std::string how =
+        "; set TARMAC_RESOURCES to the folder that holds the game's fonts/ (this build's is " +
+        std::string(TARMAC_RESOURCE_DIR) + ")";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) return "no resource folder at " + folder.string() + how;
+    const std::filesystem::path fonts = folder / "fonts";
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(fonts, ec))
+        if (entry.path().extension() == ".ttf") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    bool any = false;
+    for (const std::string& name : names)
+        any |= resources.font(name).font != nullptr;
+    if (!any) return "no usable font in " + fonts.string() + how;
+    return {};
+}
+
 Resources::Resources(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
 Resources& Resources::shared() {
@@ -21,21 +40,72 @@ Resources& Resources::shared() {
 
 FontResult Resources::font(const std::string& name) {
     if (auto it = fonts_.find(name); it != fonts_.end()) return {it->second, {}};
+    if (auto it = fontProblems_.find(name); it != fontProblems_.end()) return {nullptr, it->second};
     if (name.empty()) return {nullptr, "no font name given"};
     FontResult loaded = Font::load(folder_ / "fonts" / (name + ".ttf"));
-    if (loaded.font) fonts_[name] = loaded.font;
+    if (loaded.font) {
+        fonts_[name] = loaded.font;
+        return loaded;
+    }
+    // A name with no file is the game's own mistake, shown as blank text; a file that cannot be used is
+    // damage to the install, which another font papers over.
+    std::error_code ec;
+    const bool hasFile = std::filesystem::exists(folder_ / "fonts" / (name + ".ttf"), ec);
+    std::string which;
+    if (std::shared_ptr<const Font> other = hasFile ? standIn(name, which) : nullptr) {
+        report("font \"" + name + "\": " + loaded.error + "; using " + which + " instead");
+        fonts_[name] = other;
+        return {other, {}};
+    }
+    report("font \"" + name + "\": " + loaded.error +
+           (hasFile ? "; no other font in " + (folder_ / "fonts").string() + " loads" : std::string()) +
+           "; its texts stay blank");
+    fontProblems_[name] = loaded.error;
     return loaded;
+}
+
+// The first font of the folder, by file name, that loads.
+std::shared_ptr<const Font> Resources::standIn(const std::string& name, std::string& which) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_ / "fonts", ec))
+        if (entry.path().extension() == ".ttf" && entry.path().stem() != name) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const std::filesystem::path& file : files) {
+        const std::string other = file.stem().string();
+        if (auto it = fonts_.find(other); it != fonts_.end()) {
+            which = file.string();
+            return it->second;
+        }
+        if (fontProblems_.count(other)) continue;
+        if (FontResult loaded = Font::load(file); loaded.font) {
+            fonts_[other] = loaded.font;
+            which = file.string();
+            return loaded.font;
+        }
+    }
+    return nullptr;
+}
+
+void Resources::report(const std::string& line) const {
+    if (onError_) onError_(line);
 }
 
 ImageResult Resources::image(const std::string& name) {
     if (auto it = images_.find(name); it != images_.end()) return {it->second, {}};
+    if (auto it = imageProblems_.find(name); it != imageProblems_.end()) return {nullptr, it->second};
     if (name.empty()) return {nullptr, "no picture name given"};
     for (const char* extension : {".png", ".jpg", ".jpeg"}) {
         const std::filesystem::path path = folder_ / "images" / (name + extension);
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec)) continue;
         ImageResult loaded = loadImage(path);
-        if (!loaded.image) return loaded; // a broken file is reported, not papered over by a generator
+        if (!loaded.image) {
+            // A broken file is reported, not papered over by a generator.
+            report("picture \"" + name + "\": " + loaded.error);
+            imageProblems_[name] = loaded.error;
+            return loaded;
+        }
         auto named = std::make_shared<Image>(*loaded.image);
         named->name = name;
         images_[name] = named;
@@ -59,10 +129,13 @@ ImageResult Resources::image(const std::string& name) {
 void Resources::addGenerator(const std::string& name, Generator make) {
     generators_[name] = std::move(make);
     images_.erase(name);
+    imageProblems_.erase(name);
 }
 
 void Resources::clear() {
     fonts_.clear();
+    fontProblems_.clear();
+    imageProblems_.clear();
     images_.clear();
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -26,6 +27,8 @@ class Resources {
 public:
     // Makes a picture; its name is set to the one it was asked for.
     using Generator = std::function<Image()>;
+    // Takes one line for each file that cannot be used.
+    using ErrorSink = std::function<void(const std::string&)>;
 
     explicit Resources(std::filesystem::path folder);
     // The cache the game's components share, on the resource folder.
@@ -33,7 +36,8 @@ public:
 
     // The folder names are looked up in.
     const std::filesystem::path& folder() const { return folder_; }
-    // The font of that name, or why there is none.
+    // The font of that name, or why there is none (reported once); when its file is there but cannot be
+    // used, another font of the folder stands in for it.
     FontResult font(const std::string& name);
     // The picture of that name, from its file or its generator, or why there is none.
     ImageResult image(const std::string& name);
@@ -41,18 +45,30 @@ public:
     void addGenerator(const std::string& name, Generator make);
     // Forgets every font and picture read or made; generators and templates stay.
     void clear();
+    // Replaces where unusable files are reported (empty: nowhere).
+    void setErrorSink(ErrorSink sink) { onError_ = std::move(sink); }
     // Registers an object template under a name (replaces an earlier one).
     void addTemplate(const std::string& name, Template build);
     // The template of that name, or null.
     const Template* findTemplate(const std::string& name) const;
 
 private:
+    void report(const std::string& line) const;
+    std::shared_ptr<const Font> standIn(const std::string& name, std::string& which);
+
     std::filesystem::path folder_;
+    ErrorSink onError_;
     std::map<std::string, std::shared_ptr<const Font>> fonts_;
+    std::map<std::string, std::string> fontProblems_; // fonts that failed, and why, so they are read once
     std::map<std::string, ImageRef> images_;
+    std::map<std::string, std::string> imageProblems_; // picture files that failed, and why
     std::map<std::string, Generator> generators_;
     std::map<std::string, Template> templates_;
 };
+
+// Why the game cannot start on that cache's folder (missing, or no font in it loads), empty when it can;
+// reads every font of the folder, so a font that cannot be used is reported at start.
+std::string checkResourceFolder(Resources& resources);
 
 // How a labelled panel looks; colours 0 to 1, lengths in pixels.
 struct PanelLook {

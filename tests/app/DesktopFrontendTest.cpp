@@ -5,6 +5,7 @@
 #include "state/SceneNames.h"
 #include "support/TestEngine.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -228,6 +229,19 @@ TEST_F(DesktopFrontendTest, ClosingTheWindowEndsTheGame) {
     quit.type = SDL_QUIT;
     push(quit);
     EXPECT_FALSE(frame());
+}
+
+TEST_F(DesktopFrontendTest, TerminalSignalsEndTheGameAfterSavingAsClosingTheWindowDoes) {
+    ASSERT_TRUE(t.engine.start(SceneNames::Startup));
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        ASSERT_TRUE(frame());
+        t.engine.prefs().setInt("z3", signal);
+        ASSERT_TRUE(t.engine.prefs().dirty());
+        ASSERT_EQ(std::raise(signal), 0);
+        EXPECT_FALSE(frame()) << signal;
+        EXPECT_FALSE(t.engine.prefs().dirty()) << signal << ": the kilometres were not saved";
+        EXPECT_EQ(platform::PreferenceStore(t.engine.prefs().path()).getInt("z3"), signal);
+    }
 }
 
 // --- The game binary ---

@@ -526,6 +526,7 @@ TEST(PreferenceStoreTest, DefaultPathFollowsEnvironment) {
         {"", "/xdg", "/home/u", "/xdg/tarmac/prefs.txt"},
         {nullptr, nullptr, "/home/u", "/home/u/.local/share/tarmac/prefs.txt"},
         {nullptr, "", "/home/u", "/home/u/.local/share/tarmac/prefs.txt"},
+        {nullptr, "relative/xdg", "/home/u", "/home/u/.local/share/tarmac/prefs.txt"},
         {nullptr, nullptr, nullptr, "prefs.txt"},
     };
     const char* names[] = {"TARMAC_PREFS", "XDG_DATA_HOME", "HOME"};
@@ -627,3 +628,78 @@ TEST(PreferenceStoreTest, SurvivesBeingKilledMidSave) {
 }
 
 } // namespace
+
+TEST(PreferenceStoreTest, WritesTheStoreCouldNotLoadAgainAreRefusedAndTheFileKept) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.txt";
+    Errors errors;
+    {
+        PreferenceStore store(file, errors.sink());
+        store.setInt("z1", 7);
+        ASSERT_TRUE(store.flush());
+        const std::string saved = *readBytes(file);
+        store.setInt(std::string(3'000'000, 'k'), 1);
+        store.setInt(std::string(3'000'000, 'k'), 2); // the same refusal is not reported twice
+        store.setFloat(std::string(1025, '%'), 1.0f);
+        EXPECT_FALSE(store.hasKey(std::string(3'000'000, 'k')));
+        EXPECT_TRUE(store.flush());
+        EXPECT_EQ(*readBytes(file), saved);
+        ASSERT_EQ(errors.lines.size(), 2u);
+        EXPECT_NE(errors.lines[0].find("refused to write key \"kkk"), std::string::npos) << errors.lines[0];
+        EXPECT_NE(errors.lines[0].find("(3000000 bytes)"), std::string::npos);
+        EXPECT_LT(errors.lines[0].size(), 300u);
+        // Many long keys (spaces take three bytes each in the file) fill it up to what a load takes, no
+        // further.
+        int taken = 0;
+        for (int i = 0; i < 8000; ++i) {
+            std::string key = std::to_string(i) + std::string(1000, ' ');
+            store.setInt(key, i);
+            taken += store.hasKey(key);
+        }
+        EXPECT_GT(taken, 5000);
+        EXPECT_LT(taken, 8000);
+        ASSERT_TRUE(store.flush());
+    }
+    errors.lines.clear();
+    PreferenceStore again(file, errors.sink());
+    EXPECT_TRUE(errors.lines.empty()) << errors.lines.front();
+    EXPECT_EQ(again.getInt("z1"), 7);
+}
+
+TEST(PreferenceStoreTest, ADamagedCopyBesideAGoodFileIsRepairedAtLoad) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.txt";
+    {
+        PreferenceStore store(file);
+        store.setInt("laps", 3);
+        ASSERT_TRUE(store.flush());
+    }
+    writeBytes(withSuffix(file, ".bak"), "scribbled over");
+    Errors errors;
+    PreferenceStore store(file, errors.sink());
+    ASSERT_EQ(errors.lines.size(), 1u);
+    EXPECT_NE(errors.lines[0].find("last good copy"), std::string::npos) << errors.lines[0];
+    EXPECT_NE(errors.lines[0].find("wrote it again"), std::string::npos) << errors.lines[0];
+    EXPECT_EQ(readBytes(withSuffix(file, ".bak")), readBytes(file));
+    bool keptAside = false;
+    for (const auto& entry : fs::directory_iterator(file.parent_path()))
+        keptAside |= readBytes(entry.path()) == std::optional<std::string>("scribbled over");
+    EXPECT_TRUE(keptAside);
+}
+
+TEST(PreferenceStoreTest, FoldersInThePlaceOfTempFilesAreMovedAsideSoSavesWork) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.txt";
+    for (const char* suffix : {".tmp", ".bak.tmp"})
+        fs::create_directories(withSuffix(file, suffix) / "inside");
+    Errors errors;
+    PreferenceStore store(file, errors.sink());
+    EXPECT_EQ(errors.lines.size(), 2u);
+    store.setInt("laps", 5);
+    EXPECT_TRUE(store.flush()) << (errors.lines.empty() ? "" : errors.lines.back());
+    EXPECT_EQ(PreferenceStore(file).getInt("laps"), 5);
+    int asideFolders = 0;
+    for (const auto& entry : fs::directory_iterator(file.parent_path()))
+        asideFolders += entry.is_directory() && fs::exists(entry.path() / "inside");
+    EXPECT_EQ(asideFolders, 2);
+}
