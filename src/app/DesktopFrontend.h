@@ -4,6 +4,7 @@
 #include "platform/desktop/GraphicsContext.h"
 #include "platform/desktop/SdlAudioOutput.h"
 #include "platform/desktop/SdlInput.h"
+#include "platform/render/FrameFences.h"
 #include "platform/render/SceneRenderer.h"
 
 #include <filesystem>
@@ -61,6 +62,7 @@ private:
     // The renderer goes before the context it draws with.
     std::unique_ptr<platform::GraphicsContext> graphics_;
     std::unique_ptr<platform::SceneRenderer> renderer_;
+    platform::render::FrameFences inFlight_{2}; // at most two frames queued: bounded memory and input lag
     std::unique_ptr<platform::SdlAudioOutput> audio_;
     platform::SdlInput input_;
     Clock clock_;
