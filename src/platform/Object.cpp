@@ -107,6 +107,7 @@ bool Object::keptAcrossLoads() const {
 
 void Object::attach(std::unique_ptr<Component> component) {
     component->object_ = this;
+    component->order_ = scene_->nextOrder_++;
     Component& c = *component;
     components_.push_back(std::move(component));
     scene_->wake(c);
