@@ -48,6 +48,7 @@ void Object::setParent(Object* parent, bool keepWorld) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    transform_.moved(); // its world pose now follows another chain
     if (keepWorld) {
         transform_.setPosition(pos);
         transform_.setRotation(rot);

@@ -84,6 +84,14 @@ Pose worldPose(const Object& o) {
     return p;
 }
 
+// The largest transform stamp up the parent chain of `o`: it grows whenever anything in the chain moves.
+std::uint64_t chainVersion(const Object& o) {
+    std::uint64_t v = 0;
+    for (const Object* a = &o; a; a = a->parent())
+        v = std::max(v, a->transform().version());
+    return v;
+}
+
 // Pose of `o` relative to its ancestor `root`, in root's unscaled local space scaled by `rootScale`.
 Pose relativePose(const Object& o, const Object& root, Vec3 rootScale) {
     Pose p;
@@ -404,6 +412,7 @@ void Physics::Impl::detach(ColliderRec& c) {
         }
     }
     c.owner = nullptr;
+    c.poseVersion = 0; // the pose in a new owner's frame is read afresh
     dropStandalone(c);
 }
 
@@ -443,9 +452,18 @@ void Physics::Impl::refreshCollider(ColliderRec& c) {
         purgeContacts(c.id);
     }
 
-    c.current = worldPose(*c.object);
+    const std::uint64_t version = chainVersion(*c.object);
+    const bool moved = version != c.poseVersion;
+    if (moved) {
+        c.poseVersion = version;
+        c.current = worldPose(*c.object);
+    }
     if (c.owner && !k.trigger) {
-        k.relative = relativePose(*c.object, *c.owner->object, glm::abs(worldPose(*c.owner->object).scale));
+        // The owner is on its object or above it, so its moves show in the same stamp.
+        if (moved)
+            c.relative =
+                relativePose(*c.object, *c.owner->object, glm::abs(worldPose(*c.owner->object).scale));
+        k.relative = c.relative;
         if (k != c.key) {
             c.key = k;
             c.owner->dirty = true;
@@ -1123,6 +1141,7 @@ void Physics::remove(RigidBody& body) {
     for (auto& c : impl_->colliders) {
         if (c->owner != rec) continue;
         c->owner = nullptr;
+        c->poseVersion = 0;
         c->built = false;
         impl_->dropStandalone(*c);
     }

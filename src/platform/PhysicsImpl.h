@@ -80,6 +80,11 @@ struct ColliderRec {
     ShapeKey key;
     Pose current;  // world pose read in the last sync
     Pose lastPose; // world pose last given to the standalone object
+    // The largest transform stamp up its parent chain when `current` (and `relative`) were read: an
+    // unchanged stamp means nothing in the chain moved, so the poses need no reading again.
+    // 0 when the owner changed.
+    std::uint64_t poseVersion = 0;
+    Pose relative; // its pose in its owner's frame
 
     // Standalone (static or trigger) objects only.
     std::unique_ptr<btTriangleMesh> triangles;
