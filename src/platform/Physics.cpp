@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace platform {
 
@@ -169,13 +170,6 @@ BodyRec* bodyOn(const Object& o) {
     for (const auto& c : o.components())
         if (auto* rb = dynamic_cast<RigidBody*>(c.get()))
             if (rb->handle) return static_cast<BodyRec*>(rb->handle);
-    return nullptr;
-}
-
-// The nearest body at or above `o`: the one a collider moves with.
-BodyRec* bodyAbove(const Object& o) {
-    for (const Object* a = &o; a; a = a->parent())
-        if (BodyRec* b = bodyOn(*a)) return b;
     return nullptr;
 }
 
@@ -390,9 +384,19 @@ void Physics::Impl::sync() {
 
 void Physics::Impl::resolveOwners() {
     topologyDirty = false;
+    // The body on each object that has one, so the walks up the chains need no look through components.
+    std::unordered_map<const Object*, BodyRec*> bodyOnObject;
+    for (const auto& b : bodies)
+        if (auto [it, fresh] = bodyOnObject.emplace(b->object, b.get()); !fresh)
+            it->second = bodyOn(*b->object);
+    auto nearestBody = [&](const Object& o) -> BodyRec* {
+        for (const Object* a = &o; a; a = a->parent())
+            if (auto it = bodyOnObject.find(a); it != bodyOnObject.end()) return it->second;
+        return nullptr;
+    };
     for (auto& c : colliders) {
         c->parentSeen = c->object->parent();
-        BodyRec* owner = bodyAbove(*c->object);
+        BodyRec* owner = nearestBody(*c->object);
         if (owner == c->owner) continue;
         detach(*c);
         c->owner = owner;
