@@ -50,6 +50,12 @@ struct Twin {
     }
 };
 
+// One timed frame, in a function of its own so a profiler can count just these (callgrind's
+// --toggle-collect=timedFrame*), not the frames that settle the scene.
+[[gnu::noinline]] void timedFrame(TestEngine& game) {
+    game.engine.runFrame(TestEngine::kDt);
+}
+
 // Times one engine frame per iteration (manual time), nothing else run in between.
 void measureEngine(benchmark::State& state, Twin& twin) {
     twin.build();
@@ -60,7 +66,7 @@ void measureEngine(benchmark::State& state, Twin& twin) {
         for (;;) {
             twin.steps = 0;
             const auto t0 = Clock::now();
-            twin.game->engine.runFrame(TestEngine::kDt);
+            timedFrame(*twin.game);
             frame = since(t0);
             if (twin.game->scene().name() == twin.scene) break;
             ++restarts;

@@ -430,6 +430,22 @@ void Physics::Impl::dropStandalone(ColliderRec& c) {
 
 void Physics::Impl::refreshCollider(ColliderRec& c) {
     const Collider& col = *c.collider;
+    physics::ColliderSettings settings{col.isTrigger, col.center};
+    if (c.box) settings.size = c.box->size;
+    if (c.sphere) settings.radius = c.sphere->radius;
+    if (c.mesh) {
+        settings.mesh = c.mesh->mesh.get();
+        settings.convex = c.mesh->convex;
+    }
+    settings.friction = col.friction;
+    settings.restitution = col.restitution;
+    const std::uint64_t version = chainVersion(*c.object);
+    // Same settings, nothing moved, and built: the key below would come out the same (most colliders,
+    // most steps). Bad values never compare equal, so they always take the long way.
+    const bool part = c.owner && !col.isTrigger;
+    if (version == c.poseVersion && c.settingsSeen == settings && (part || c.built)) return;
+    c.settingsSeen = settings;
+
     ShapeKey k;
     k.kind = c.kind;
     k.trigger = col.isTrigger;
@@ -456,7 +472,6 @@ void Physics::Impl::refreshCollider(ColliderRec& c) {
         purgeContacts(c.id);
     }
 
-    const std::uint64_t version = chainVersion(*c.object);
     const bool moved = version != c.poseVersion;
     if (moved) {
         c.poseVersion = version;
