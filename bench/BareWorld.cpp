@@ -167,8 +167,8 @@ struct WheelRays : btVehicleRaycaster {
                 if (o->isStaticObject() && o->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE) {
                     btScalar f = 0;
                     btVector3 n;
-                    if (rayIntoBox(*o, static_cast<const btBoxShape&>(*o->getCollisionShape()), m_rayFromWorld,
-                                   m_rayToWorld, f, n) &&
+                    if (rayIntoBox(*o, static_cast<const btBoxShape&>(*o->getCollisionShape()),
+                                   m_rayFromWorld, m_rayToWorld, f, n) &&
                         f < boxFraction) {
                         boxFraction = f;
                         boxNormal = n;
@@ -186,7 +186,8 @@ struct WheelRays : btVehicleRaycaster {
         result.m_hitPointInWorld = from.lerp(to, fraction);
         result.m_hitNormalInWorld = (bulletHit ? ray.m_hitNormalWorld : ray.boxNormal).normalized();
         result.m_distFraction = fraction;
-        return const_cast<btRigidBody*>(btRigidBody::upcast(bulletHit ? ray.m_collisionObject : ray.boxObject));
+        return const_cast<btRigidBody*>(
+            btRigidBody::upcast(bulletHit ? ray.m_collisionObject : ray.boxObject));
     }
 };
 
@@ -283,6 +284,15 @@ int BareWorld::carsGrounded() const {
     int n = 0;
     for (const Car& car : cars_)
         n += car.grounded || car.frozen;
+    return n;
+}
+
+int BareWorld::movingDynamicCount() const {
+    int n = 0;
+    for (int i = 0; i < world_->getNumCollisionObjects(); ++i) {
+        const btRigidBody* b = btRigidBody::upcast(world_->getCollisionObjectArray()[i]);
+        n += b && !b->isStaticOrKinematicObject() && b->getLinearVelocity().length() > 0.01f;
+    }
     return n;
 }
 
@@ -486,8 +496,8 @@ void BareWorld::record(int steps) {
         frame.moved.emplace_back(i, now);
     }
     for (const Car& car : cars_)
-        frame.cars.push_back({car.controller->accelInput(), car.controller->wheelSteerAngle(),
-                              car.body->isKinematic});
+        frame.cars.push_back(
+            {car.controller->accelInput(), car.controller->wheelSteerAngle(), car.body->isKinematic});
     tape_.push_back(std::move(frame));
 }
 

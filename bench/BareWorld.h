@@ -56,6 +56,8 @@ public:
     // Cars with a wheel on the ground after the last step, or frozen (a check that the twin stands where
     // ours does).
     int carsGrounded() const;
+    // Dynamic bodies moving faster than 1 cm/s after the last step.
+    int movingDynamicCount() const;
 
 private:
     struct Follower;

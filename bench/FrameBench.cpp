@@ -1,6 +1,6 @@
 // One frame of play without drawing (engine, game and physics) in every scene, each followed by a bare
-// Bullet world stepping the same bodies on its own; "Traffic" with more traffic cars; the loading screen as it ages; building
-// and switching scenes; how fast the game simulates headless. Run: build/default/bench
+// Bullet world stepping the same bodies on its own; "Traffic" with more traffic cars; the loading screen as
+// it ages; building and switching scenes; how fast the game simulates headless. Run: build/default/bench
 // --benchmark_filter=Frame
 #include "BareWorld.h"
 #include "BenchScenes.h"
@@ -86,6 +86,10 @@ void measureEngine(benchmark::State& state, Twin& twin) {
          twin.game->scene().componentsOfType<platform::VehicleController>())
         grounded += vc->handle && vc->anyWheelGrounded();
     state.counters["cars_grounded"] = grounded;
+    int moving = 0;
+    for (const platform::RigidBody* rb : twin.game->scene().componentsOfType<platform::RigidBody>())
+        moving += rb->handle && !rb->isKinematic && glm::length(rb->velocity()) > 0.01f;
+    state.counters["moving_dynamic"] = moving;
     state.counters["restarts"] = static_cast<double>(restarts);
 }
 
@@ -123,6 +127,7 @@ void measureBare(benchmark::State& state, Twin& twin, int tapeFrames) {
     state.counters["dynamic"] = twin.bare->dynamicCount();
     state.counters["vehicles"] = twin.bare->vehicleCount();
     state.counters["bare_cars_grounded"] = twin.bare->carsGrounded();
+    state.counters["moving_dynamic"] = twin.bare->movingDynamicCount();
     state.counters["tape_frames"] = static_cast<double>(twin.bare->recordedFrames());
     state.counters["restarts"] = static_cast<double>(restarts);
 }
