@@ -103,7 +103,48 @@ std::unique_ptr<btCollisionShape> shapeOf(const platform::Collider& c, Vec3 scal
     return box;
 }
 
-// Skips the car's own chassis and every trigger, as the engine's wheels do.
+// Where a ray from `from` to `to` enters a box, as a fraction of the way (with the box face's normal in the
+// world); nothing when it starts inside or misses.
+bool rayIntoBox(const btCollisionObject& o, const btBoxShape& box, const btVector3& from, const btVector3& to,
+                btScalar& fraction, btVector3& normal) {
+    const btTransform& t = o.getWorldTransform();
+    const btVector3 h = box.getHalfExtentsWithMargin();
+    const btTransform inv = t.inverse();
+    const btVector3 a = inv * from;
+    const btVector3 d = inv * to - a;
+    btScalar t0 = 0, t1 = 1;
+    int axis = -1;
+    btScalar sign = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < btScalar(1e-12)) {
+            if (a[i] < -h[i] || a[i] > h[i]) return false;
+            continue;
+        }
+        btScalar tn = (-h[i] - a[i]) / d[i];
+        btScalar tf = (h[i] - a[i]) / d[i];
+        btScalar s = -1;
+        if (tn > tf) {
+            std::swap(tn, tf);
+            s = 1;
+        }
+        if (tn > t0) {
+            t0 = tn;
+            axis = i;
+            sign = s;
+        }
+        t1 = std::min(t1, tf);
+        if (t0 > t1) return false;
+    }
+    if (axis < 0) return false;
+    btVector3 n(0, 0, 0);
+    n[axis] = sign;
+    fraction = t0;
+    normal = t.getBasis() * n;
+    return true;
+}
+
+// Skips the car's own chassis and every trigger, and meets static boxes exactly, as the engine's wheels do
+// (the exact test is also cheaper than Bullet's convex one).
 struct WheelRays : btVehicleRaycaster {
     btDiscreteDynamicsWorld* world;
     const btCollisionObject* self;
@@ -111,22 +152,42 @@ struct WheelRays : btVehicleRaycaster {
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
         struct Closest : btCollisionWorld::ClosestRayResultCallback {
             const btCollisionObject* self;
+            mutable btScalar boxFraction = 2;
+            mutable btVector3 boxNormal{0, 1, 0};
+            mutable const btCollisionObject* boxObject = nullptr;
             Closest(const btVector3& a, const btVector3& b, const btCollisionObject* s)
                 : ClosestRayResultCallback(a, b), self(s) {
                 m_collisionFilterGroup = kQuery;
                 m_collisionFilterMask = kDynamic | kStatic | kKinematic;
             }
-            btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-                if (r.m_collisionObject == self || !r.m_collisionObject->hasContactResponse()) return 1;
-                return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
+                const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                if (o == self || !o->hasContactResponse()) return false;
+                if (o->isStaticObject() && o->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+                    btScalar f = 0;
+                    btVector3 n;
+                    if (rayIntoBox(*o, static_cast<const btBoxShape&>(*o->getCollisionShape()),
+                                   m_rayFromWorld, m_rayToWorld, f, n) &&
+                        f < boxFraction) {
+                        boxFraction = f;
+                        boxNormal = n;
+                        boxObject = o;
+                    }
+                    return false;
+                }
+                return true;
             }
         } ray(from, to, self);
         world->rayTest(from, to, ray);
-        if (!ray.hasHit()) return nullptr;
-        result.m_hitPointInWorld = ray.m_hitPointWorld;
-        result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
-        result.m_distFraction = ray.m_closestHitFraction;
-        return const_cast<btRigidBody*>(btRigidBody::upcast(ray.m_collisionObject));
+        const bool bulletHit = ray.hasHit() && ray.m_closestHitFraction <= ray.boxFraction;
+        if (!bulletHit && !ray.boxObject) return nullptr;
+        const btScalar fraction = bulletHit ? ray.m_closestHitFraction : ray.boxFraction;
+        result.m_hitPointInWorld = from.lerp(to, fraction);
+        result.m_hitNormalInWorld = (bulletHit ? ray.m_hitNormalWorld : ray.boxNormal).normalized();
+        result.m_distFraction = fraction;
+        return const_cast<btRigidBody*>(
+            btRigidBody::upcast(bulletHit ? ray.m_collisionObject : ray.boxObject));
     }
 };
 
@@ -171,6 +232,9 @@ BareWorld::BareWorld(platform::Scene& scene)
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get())) {
     world_->setGravity(btVector3(0, -9.81f, 0));
+    // As the engine does: only moving objects get new bounds each step; what is moved by hand is refreshed
+    // where it is moved (step()).
+    world_->setForceUpdateAllAabbs(false);
     // Only what the engine has in its world (a collider or body in it carries a handle).
     std::vector<std::pair<platform::RigidBody*, std::vector<platform::Collider*>>> bodies;
     for (platform::Object* o : scene.objects())
@@ -220,6 +284,15 @@ int BareWorld::carsGrounded() const {
     int n = 0;
     for (const Car& car : cars_)
         n += car.grounded || car.frozen;
+    return n;
+}
+
+int BareWorld::movingDynamicCount() const {
+    int n = 0;
+    for (int i = 0; i < world_->getNumCollisionObjects(); ++i) {
+        const btRigidBody* b = btRigidBody::upcast(world_->getCollisionObjectArray()[i]);
+        n += b && !b->isStaticOrKinematicObject() && b->getLinearVelocity().length() > 0.01f;
+    }
     return n;
 }
 
@@ -384,17 +457,70 @@ void BareWorld::readPoses() {
     for (Car& car : cars_) {
         car.accel = car.controller->accelInput();
         car.steerAngle = car.controller->wheelSteerAngle();
-        if (car.frozen || !car.body->isKinematic) continue;
-        // Frozen where it stands, as the engine's car is.
-        car.frozen = true;
-        world_->removeRigidBody(car.chassis);
-        car.chassis->setLinearVelocity(btVector3(0, 0, 0));
-        car.chassis->setAngularVelocity(btVector3(0, 0, 0));
-        car.chassis->setMassProps(0.0f, btVector3(0, 0, 0));
-        car.chassis->setCollisionFlags(car.chassis->getCollisionFlags() |
-                                       btCollisionObject::CF_KINEMATIC_OBJECT);
-        world_->addRigidBody(car.chassis, kKinematic, kDynamic | kTrigger | kQuery);
+        if (!car.frozen && car.body->isKinematic) freeze(car);
     }
+}
+
+void BareWorld::freeze(Car& car) {
+    // Frozen where it stands, as the engine's car is.
+    car.frozen = true;
+    world_->removeRigidBody(car.chassis);
+    car.chassis->setLinearVelocity(btVector3(0, 0, 0));
+    car.chassis->setAngularVelocity(btVector3(0, 0, 0));
+    car.chassis->setMassProps(0.0f, btVector3(0, 0, 0));
+    car.chassis->setCollisionFlags(car.chassis->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    world_->addRigidBody(car.chassis, kKinematic, kDynamic | kTrigger | kQuery);
+}
+
+// One frame of the engine as the bare world replays it.
+struct BareWorld::TapeFrame {
+    struct CarInput {
+        float accel = 0.0f, steerAngle = 0.0f;
+        bool kinematic = false;
+    };
+    int steps = 0;
+    std::vector<std::pair<std::size_t, btTransform>> moved; // follower index, where its object stands
+    std::vector<CarInput> cars;
+};
+
+void BareWorld::record(int steps) {
+    TapeFrame frame;
+    frame.steps = steps;
+    // Against the pose last recorded (`read`): nothing is applied while recording.
+    for (std::size_t i = 0; i < followers_.size(); ++i) {
+        Follower& f = followers_[i];
+        const platform::Transform& t = f.object->transform();
+        const btTransform now = pose(t.position() + t.rotation() * f.offset, t.rotation());
+        if (now == f.read) continue;
+        f.read = now;
+        frame.moved.emplace_back(i, now);
+    }
+    for (const Car& car : cars_)
+        frame.cars.push_back(
+            {car.controller->accelInput(), car.controller->wheelSteerAngle(), car.body->isKinematic});
+    tape_.push_back(std::move(frame));
+}
+
+std::size_t BareWorld::recordedFrames() const {
+    return tape_.size();
+}
+
+void BareWorld::playFrame(std::size_t i) {
+    if (tape_.empty()) return;
+    const TapeFrame& frame = tape_[i % tape_.size()];
+    moved_.clear();
+    for (const auto& [index, at] : frame.moved) {
+        followers_[index].read = at;
+        moved_.push_back(&followers_[index]);
+    }
+    for (std::size_t k = 0; k < cars_.size() && k < frame.cars.size(); ++k) {
+        Car& car = cars_[k];
+        car.accel = frame.cars[k].accel;
+        car.steerAngle = frame.cars[k].steerAngle;
+        if (!car.frozen && frame.cars[k].kinematic) freeze(car);
+    }
+    for (int k = 0; k < frame.steps; ++k)
+        step(platform::Time::fixedDeltaTime);
 }
 
 void BareWorld::step(float dt) {

@@ -6,8 +6,10 @@
 #include "platform/Collider.h"
 #include "platform/RigidBody.h"
 #include "platform/Scene.h"
+#include "platform/Time.h"
 #include "platform/Vehicle.h"
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -40,6 +42,13 @@ public:
     // One physics step: moves what follows its object, drives the cars, steps the world.
     void step(float dt);
 
+    // Reads the poses and inputs as readPoses() does and keeps them, with the engine's step count for the
+    // frame, as the next frame of a tape, so the world can later run on its own (nothing else in the cache).
+    void record(int steps);
+    std::size_t recordedFrames() const;
+    // Plays frame `i` of the tape (cycling once past its end): applies its poses and inputs, runs its steps.
+    void playFrame(std::size_t i);
+
     int objectCount() const;
     int kinematicCount() const;
     int dynamicCount() const { return dynamicCount_; }
@@ -47,14 +56,18 @@ public:
     // Cars with a wheel on the ground after the last step, or frozen (a check that the twin stands where
     // ours does).
     int carsGrounded() const;
+    // Dynamic bodies moving faster than 1 cm/s after the last step.
+    int movingDynamicCount() const;
 
 private:
     struct Follower;
     struct Car;
+    struct TapeFrame;
 
     void addCollider(platform::Collider& collider, bool riding);
     void addBody(platform::RigidBody& body, const std::vector<platform::Collider*>& parts);
     void addCar(platform::VehicleController& vc);
+    void freeze(Car& car);
     btCollisionShape* keep(std::unique_ptr<btCollisionShape> shape);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -70,6 +83,7 @@ private:
     std::vector<Follower> followers_; // kinematic bodies and standalone colliders
     std::vector<Follower*> moved_;    // those whose object moved since the last step
     std::vector<Car> cars_;
+    std::vector<TapeFrame> tape_;
     std::vector<std::pair<const platform::RigidBody*, btRigidBody*>> bodies_;
     int dynamicCount_ = 0;
 };

@@ -1,6 +1,6 @@
-// One frame of play without drawing (engine, game and physics) in every scene, each beside a bare Bullet
-// world stepping the same bodies; "Traffic" with more traffic cars; the loading screen as it ages; building
-// and switching scenes; how fast the game simulates headless. Run: build/default/bench
+// One frame of play without drawing (engine, game and physics) in every scene, each followed by a bare
+// Bullet world stepping the same bodies on its own; "Traffic" with more traffic cars; the loading screen as
+// it ages; building and switching scenes; how fast the game simulates headless. Run: build/default/bench
 // --benchmark_filter=Frame
 #include "BareWorld.h"
 #include "BenchScenes.h"
@@ -50,66 +50,113 @@ struct Twin {
     }
 };
 
-// Times one engine frame per iteration (manual time) and, untimed by the framework, the bare world's
-// steps for the same frame, reported as `bare_us` and `ratio_to_bare`.
-void measureTwin(benchmark::State& state, Twin& twin) {
+// One timed frame, in a function of its own so a profiler can count just these (callgrind's
+// --toggle-collect=timedFrame*), not the frames that settle the scene.
+[[gnu::noinline]] void timedFrame(TestEngine& game) {
+    game.engine.runFrame(TestEngine::kDt);
+}
+
+// Times one engine frame per iteration (manual time), nothing else run in between.
+void measureEngine(benchmark::State& state, Twin& twin) {
     twin.build();
-    double engineTotal = 0.0, bareTotal = 0.0;
+    twin.bare.reset();
     long frames = 0, stepsTotal = 0, restarts = 0;
     for (auto _ : state) {
         double frame = 0.0;
-        int steps = 0;
         for (;;) {
             twin.steps = 0;
             const auto t0 = Clock::now();
-            twin.game->engine.runFrame(TestEngine::kDt);
+            timedFrame(*twin.game);
             frame = since(t0);
-            steps = twin.steps;
             if (twin.game->scene().name() == twin.scene) break;
             ++restarts;
             twin.build();
+            twin.bare.reset();
         }
-        twin.bare->readPoses();
-        const auto t1 = Clock::now();
-        for (int k = 0; k < steps; ++k)
-            twin.bare->step(platform::Time::fixedDeltaTime);
-        bareTotal += since(t1);
-        engineTotal += frame;
-        stepsTotal += steps;
+        stepsTotal += twin.steps;
         ++frames;
         state.SetIterationTime(frame);
     }
     const double n = static_cast<double>(std::max(frames, 1L));
-    state.counters["bare_us"] = bareTotal / n * 1e6;
-    state.counters["ratio_to_bare"] = bareTotal > 0.0 ? engineTotal / bareTotal : 0.0;
     state.counters["steps_per_frame"] = static_cast<double>(stepsTotal) / n;
     state.counters["objects"] = static_cast<double>(twin.game->scene().objects().size());
     state.counters["bodies"] = twin.game->engine.physics().objectCount();
-    state.counters["bare_bodies"] = twin.bare->objectCount();
-    state.counters["kinematic"] = twin.bare->kinematicCount();
-    state.counters["dynamic"] = twin.bare->dynamicCount();
-    state.counters["vehicles"] = twin.bare->vehicleCount();
-    state.counters["bare_cars_grounded"] = twin.bare->carsGrounded();
     int grounded = 0;
     for (const platform::VehicleController* vc :
          twin.game->scene().componentsOfType<platform::VehicleController>())
         grounded += vc->handle && vc->anyWheelGrounded();
     state.counters["cars_grounded"] = grounded;
+    int moving = 0;
+    for (const platform::RigidBody* rb : twin.game->scene().componentsOfType<platform::RigidBody>())
+        moving += rb->handle && !rb->isKinematic && glm::length(rb->velocity()) > 0.01f;
+    state.counters["moving_dynamic"] = moving;
     state.counters["restarts"] = static_cast<double>(restarts);
 }
 
-void frameOf(benchmark::State& state, const std::string& scene) {
+// Frames of the bare twin alone, one per iteration: the engine first plays `tapeFrames` frames (untimed)
+// while the bare world records where its objects went and the cars' inputs; the bare world then replays
+// them with nothing else running in between, as a plain Bullet program would. A scene that moves on by
+// itself is rebuilt and recorded afresh when its tape runs out.
+void measureBare(benchmark::State& state, Twin& twin, int tapeFrames) {
+    long restarts = 0;
+    auto recordTape = [&] {
+        twin.build();
+        for (int i = 0; i < tapeFrames; ++i) {
+            twin.steps = 0;
+            twin.game->engine.runFrame(TestEngine::kDt);
+            if (twin.game->scene().name() != twin.scene) break;
+            twin.bare->record(twin.steps);
+        }
+    };
+    recordTape();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        if (next >= twin.bare->recordedFrames()) {
+            state.PauseTiming();
+            ++restarts;
+            recordTape();
+            next = 0;
+            state.ResumeTiming();
+        }
+        const auto t0 = Clock::now();
+        twin.bare->playFrame(next++);
+        state.SetIterationTime(since(t0));
+    }
+    state.counters["bare_bodies"] = twin.bare->objectCount();
+    state.counters["kinematic"] = twin.bare->kinematicCount();
+    state.counters["dynamic"] = twin.bare->dynamicCount();
+    state.counters["vehicles"] = twin.bare->vehicleCount();
+    state.counters["bare_cars_grounded"] = twin.bare->carsGrounded();
+    state.counters["moving_dynamic"] = twin.bare->movingDynamicCount();
+    state.counters["tape_frames"] = static_cast<double>(twin.bare->recordedFrames());
+    state.counters["restarts"] = static_cast<double>(restarts);
+}
+
+// Frames recorded for a bare world's tape, and so the iterations of its benchmark.
+constexpr int kTapeFrames = 2000;
+
+Twin twinOf(const std::string& scene) {
     Twin twin;
     twin.scene = scene;
     if (scene == SceneNames::Startup || scene == SceneNames::LoadingScene) twin.settleFrames = 5;
-    measureTwin(state, twin);
+    return twin;
 }
+
+void frameOf(benchmark::State& state, const std::string& scene) {
+    Twin twin = twinOf(scene);
+    measureEngine(state, twin);
+}
+
+void bareOf(benchmark::State& state, const std::string& scene) {
+    Twin twin = twinOf(scene);
+    measureBare(state, twin, kTapeFrames);
+}
+
+constexpr int kGrowthTapeFrames = 600;
 
 // "Traffic" with its own cars and more circling the player's start between 15 and 45 m away, inside the
 // range where they drive (and within the 10 m hold for a few), to `state.range(0)` traffic cars in all.
-void trafficGrowth(benchmark::State& state) {
-    const int total = static_cast<int>(state.range(0));
-    int own = 0;
+Twin trafficTwin(int total, int& own) {
     Twin twin;
     twin.scene = SceneNames::Traffic;
     twin.settleFrames = 10;
@@ -131,7 +178,23 @@ void trafficGrowth(benchmark::State& state) {
                                      static_cast<float>(i) / static_cast<float>(extra));
         }
     };
-    measureTwin(state, twin);
+    return twin;
+}
+
+void trafficGrowth(benchmark::State& state) {
+    const int total = static_cast<int>(state.range(0));
+    int own = 0;
+    Twin twin = trafficTwin(total, own);
+    measureEngine(state, twin);
+    state.counters["traffic_cars"] = std::max(total, own);
+}
+
+// The bare world of the same scene, on its own.
+void bareTrafficGrowth(benchmark::State& state) {
+    const int total = static_cast<int>(state.range(0));
+    int own = 0;
+    Twin twin = trafficTwin(total, own);
+    measureBare(state, twin, kGrowthTapeFrames);
     state.counters["traffic_cars"] = std::max(total, own);
 }
 
@@ -203,6 +266,14 @@ const bool registered = [] {
         // These two move on by themselves within a second (and are rebuilt): a fixed count of frames
         // keeps the rebuilding from taking minutes.
         if (scene == SceneNames::Startup || scene == SceneNames::LoadingScene) b->Iterations(3000);
+        // The bare twin right after, in its own benchmark: a frame of its tape an iteration.
+        benchmark::RegisterBenchmark(("Frame/" + scene + "/bare").c_str(),
+                                     [scene](benchmark::State& s) { bareOf(s, scene); })
+            ->UseManualTime()
+            ->Iterations(kTapeFrames)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMicrosecond);
     }
     for (const std::string& scene : allScenes()) {
         benchmark::RegisterBenchmark(("Build/" + scene).c_str(),
@@ -238,6 +309,16 @@ BENCHMARK(trafficGrowth)
     ->Arg(100)
     ->Arg(300)
     ->Arg(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(bareTrafficGrowth)
+    ->Name("Growth/BareTrafficCars")
+    ->Arg(10)
+    ->Arg(30)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Iterations(kGrowthTapeFrames)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(loadingScreenAfter)

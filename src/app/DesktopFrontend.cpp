@@ -205,6 +205,7 @@ void DesktopFrontend::endFrame(platform::Engine& engine) {
     renderer_->render(engine, in.screenWidth, in.screenHeight);
     audio_->pump();
     graphics_->present();
+    inFlight_.frameSubmitted();
 }
 
 int runDesktop(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -5,6 +5,7 @@
 #include "platform/desktop/GraphicsContext.h"
 #include "platform/desktop/SdlAudioOutput.h"
 #include "platform/desktop/SdlInput.h"
+#include "platform/render/FrameFences.h"
 #include "platform/render/SceneRenderer.h"
 
 #include <filesystem>
@@ -63,6 +64,7 @@ private:
     // The renderer goes before the context it draws with.
     std::unique_ptr<platform::GraphicsContext> graphics_;
     std::unique_ptr<platform::SceneRenderer> renderer_;
+    platform::render::FrameFences inFlight_{2}; // at most two frames queued: bounded memory and input lag
     std::unique_ptr<platform::SdlAudioOutput> audio_;
     // SDL's game controllers, hot-plugged; the subsystem outlives the controllers the input opened.
     struct ControllerSubsystem {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -32,9 +33,22 @@ bool isRelease(platform::TouchPhase phase) {
     return phase == platform::TouchPhase::Ended || phase == platform::TouchPhase::Canceled;
 }
 
+// Grows whenever a button comes, goes, wakes or sleeps: an unpaired button walks the scene for a partner
+// again only then (a walk over every object each frame was a large part of a frame).
+std::uint64_t g_buttonsChanged = 1;
+
 } // namespace
 
+void AxisTouchButton::onCreate() {
+    ++g_buttonsChanged;
+}
+
+void AxisTouchButton::onDestroy() {
+    ++g_buttonsChanged;
+}
+
 void AxisTouchButton::onEnable() {
+    ++g_buttonsChanged;
     axis = engine().virtualInput().axis(axisName);
     const platform::Input& input = engine().input();
     const platform::ScreenTexture* own = object().getComponent<platform::ScreenTexture>();
@@ -43,6 +57,7 @@ void AxisTouchButton::onEnable() {
 }
 
 void AxisTouchButton::onDisable() {
+    ++g_buttonsChanged;
     engine().virtualInput().remove(axis);
     // A hidden button holds nothing: its partner may let the axis return.
     pressedThisFrame = false;
@@ -55,7 +70,7 @@ void AxisTouchButton::onStart() {
     mrb_car = player->getComponent<platform::RigidBody>();
 }
 
-void AxisTouchButton::FindPairedButton() {
+void AxisTouchButton::readKind() {
     const std::string& name = object().name();
     if (name == "CarAccelerator")
         mi_accel = 1;
@@ -63,13 +78,29 @@ void AxisTouchButton::FindPairedButton() {
         mi_accel = 2;
     else if (name == "Btn_Break")
         mi_accel = 3;
+}
+
+void AxisTouchButton::FindPairedButton() {
+    readKind();
     for (AxisTouchButton* other : scene().componentsOfType<AxisTouchButton>())
         if (other != this && other->axisName == axisName) pairedWith = other;
+    axisCentre = 0.0f;
+    searchedAt_ = g_buttonsChanged;
+    searchedAxis_ = axisName;
+}
+
+void AxisTouchButton::lookForPartner() {
+    if (searchedAt_ != g_buttonsChanged || searchedAxis_ != axisName) {
+        FindPairedButton();
+        return;
+    }
+    // Nothing changed since the last walk found none: the same outcome without the walk.
+    readKind();
     axisCentre = 0.0f;
 }
 
 void AxisTouchButton::update() {
-    if (!pairedWith) FindPairedButton();
+    if (!pairedWith) lookForPartner();
     pressedThisFrame = false;
     for (const platform::Touch& t : engine().input().touches) {
         if (!rect.contains(t.position.x, t.position.y)) continue;

@@ -5,6 +5,7 @@
 #include "platform/Rect.h"
 #include "platform/Ref.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -36,8 +37,10 @@ public:
     platform::VehicleController* car = nullptr; // of the object tagged "Player"
     platform::RigidBody* mrb_car = nullptr;
 
+    void onCreate() override;
     void onEnable() override;
     void onDisable() override;
+    void onDestroy() override;
     void onStart() override;
     void update() override;
     void lateUpdate() override;
@@ -46,10 +49,16 @@ public:
     void FindPairedButton();
 
 private:
+    // FindPairedButton, unless no button came, went, woke or slept since it last found none.
+    void lookForPartner();
+    // The kind, from the object's name.
+    void readKind();
     void pressed();
     void released();
     // Moves the axis towards `target` by at most `maxDelta`.
     void moveAxisTowards(float target, float maxDelta);
+    std::uint64_t searchedAt_ = 0; // the button changes the last partner search saw
+    std::string searchedAxis_;
     // Puts a picture on the button's own screen texture.
     void showPicture(const platform::ImageRef& picture);
     // Whether the button's own screen texture shows that picture.

@@ -2,6 +2,7 @@
 
 #include "platform/Routine.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -64,10 +65,11 @@ public:
     virtual void onCreate() {}
     virtual void onEnable() {}
     virtual void onStart() {}
-    virtual void fixedUpdate() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
-    virtual void onGui() {}
+    // The base per-frame hooks do nothing but note that, so the scene stops calling them.
+    virtual void fixedUpdate() { idleHooks_ |= kIdleFixedUpdate; }
+    virtual void update() { idleHooks_ |= kIdleUpdate; }
+    virtual void lateUpdate() { idleHooks_ |= kIdleLateUpdate; }
+    virtual void onGui() { idleHooks_ |= kIdleGui; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     // Another object's body entered or left this object's trigger volume, or collided with it.
@@ -83,8 +85,14 @@ private:
     friend class Object;
     friend class Scene;
 
+    // Per-frame hooks found to be the base's empty ones, one bit each.
+    enum IdleHook : std::uint8_t { kIdleFixedUpdate = 1, kIdleUpdate = 2, kIdleLateUpdate = 4, kIdleGui = 8 };
+
     Object* object_ = nullptr;
     std::shared_ptr<const void> life_ = std::make_shared<char>(0);
+    std::uint64_t order_ = 0; // when it joined its object: the scene's walk order within the object
+    std::uint8_t idleHooks_ = 0;
+    bool queuedToStart_ = false; // in the scene's queue of components waiting for onStart
     bool enabled_ = true;
     bool created_ = false; // onCreate has run
     bool live_ = false;    // onEnable ran without a matching onDisable

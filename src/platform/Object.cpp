@@ -48,6 +48,7 @@ void Object::setParent(Object* parent, bool keepWorld) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    transform_.moved(); // its world pose now follows another chain
     if (keepWorld) {
         transform_.setPosition(pos);
         transform_.setRotation(rot);
@@ -107,6 +108,7 @@ bool Object::keptAcrossLoads() const {
 
 void Object::attach(std::unique_ptr<Component> component) {
     component->object_ = this;
+    component->order_ = scene_->nextOrder_++;
     Component& c = *component;
     components_.push_back(std::move(component));
     scene_->wake(c);

@@ -3,6 +3,7 @@
 #include "platform/Component.h"
 #include "platform/Transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -112,6 +113,7 @@ private:
     }
 
     Scene* scene_;
+    std::uint64_t order_ = 0; // when it was made: the scene's walk order
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace platform {
 
@@ -84,6 +85,14 @@ Pose worldPose(const Object& o) {
     return p;
 }
 
+// The largest transform stamp up the parent chain of `o`: it grows whenever anything in the chain moves.
+std::uint64_t chainVersion(const Object& o) {
+    std::uint64_t v = 0;
+    for (const Object* a = &o; a; a = a->parent())
+        v = std::max(v, a->transform().version());
+    return v;
+}
+
 // Pose of `o` relative to its ancestor `root`, in root's unscaled local space scaled by `rootScale`.
 Pose relativePose(const Object& o, const Object& root, Vec3 rootScale) {
     Pose p;
@@ -161,13 +170,6 @@ BodyRec* bodyOn(const Object& o) {
     for (const auto& c : o.components())
         if (auto* rb = dynamic_cast<RigidBody*>(c.get()))
             if (rb->handle) return static_cast<BodyRec*>(rb->handle);
-    return nullptr;
-}
-
-// The nearest body at or above `o`: the one a collider moves with.
-BodyRec* bodyAbove(const Object& o) {
-    for (const Object* a = &o; a; a = a->parent())
-        if (BodyRec* b = bodyOn(*a)) return b;
     return nullptr;
 }
 
@@ -382,9 +384,19 @@ void Physics::Impl::sync() {
 
 void Physics::Impl::resolveOwners() {
     topologyDirty = false;
+    // The body on each object that has one, so the walks up the chains need no look through components.
+    std::unordered_map<const Object*, BodyRec*> bodyOnObject;
+    for (const auto& b : bodies)
+        if (auto [it, fresh] = bodyOnObject.emplace(b->object, b.get()); !fresh)
+            it->second = bodyOn(*b->object);
+    auto nearestBody = [&](const Object& o) -> BodyRec* {
+        for (const Object* a = &o; a; a = a->parent())
+            if (auto it = bodyOnObject.find(a); it != bodyOnObject.end()) return it->second;
+        return nullptr;
+    };
     for (auto& c : colliders) {
         c->parentSeen = c->object->parent();
-        BodyRec* owner = bodyAbove(*c->object);
+        BodyRec* owner = nearestBody(*c->object);
         if (owner == c->owner) continue;
         detach(*c);
         c->owner = owner;
@@ -404,6 +416,7 @@ void Physics::Impl::detach(ColliderRec& c) {
         }
     }
     c.owner = nullptr;
+    c.poseVersion = 0; // the pose in a new owner's frame is read afresh
     dropStandalone(c);
 }
 
@@ -417,6 +430,22 @@ void Physics::Impl::dropStandalone(ColliderRec& c) {
 
 void Physics::Impl::refreshCollider(ColliderRec& c) {
     const Collider& col = *c.collider;
+    physics::ColliderSettings settings{col.isTrigger, col.center};
+    if (c.box) settings.size = c.box->size;
+    if (c.sphere) settings.radius = c.sphere->radius;
+    if (c.mesh) {
+        settings.mesh = c.mesh->mesh.get();
+        settings.convex = c.mesh->convex;
+    }
+    settings.friction = col.friction;
+    settings.restitution = col.restitution;
+    const std::uint64_t version = chainVersion(*c.object);
+    // Same settings, nothing moved, and built: the key below would come out the same (most colliders,
+    // most steps). Bad values never compare equal, so they always take the long way.
+    const bool part = c.owner && !col.isTrigger;
+    if (version == c.poseVersion && c.settingsSeen == settings && (part || c.built)) return;
+    c.settingsSeen = settings;
+
     ShapeKey k;
     k.kind = c.kind;
     k.trigger = col.isTrigger;
@@ -443,9 +472,17 @@ void Physics::Impl::refreshCollider(ColliderRec& c) {
         purgeContacts(c.id);
     }
 
-    c.current = worldPose(*c.object);
+    const bool moved = version != c.poseVersion;
+    if (moved) {
+        c.poseVersion = version;
+        c.current = worldPose(*c.object);
+    }
     if (c.owner && !k.trigger) {
-        k.relative = relativePose(*c.object, *c.owner->object, glm::abs(worldPose(*c.owner->object).scale));
+        // The owner is on its object or above it, so its moves show in the same stamp.
+        if (moved)
+            c.relative =
+                relativePose(*c.object, *c.owner->object, glm::abs(worldPose(*c.owner->object).scale));
+        k.relative = c.relative;
         if (k != c.key) {
             c.key = k;
             c.owner->dirty = true;
@@ -1123,6 +1160,7 @@ void Physics::remove(RigidBody& body) {
     for (auto& c : impl_->colliders) {
         if (c->owner != rec) continue;
         c->owner = nullptr;
+        c->poseVersion = 0;
         c->built = false;
         impl_->dropStandalone(*c);
     }

@@ -12,6 +12,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform::physics {
@@ -59,6 +60,20 @@ struct ShapeKey {
     bool operator==(const ShapeKey&) const = default;
 };
 
+// A collider's own settings as last read, before any clamping: when they and its pose are unchanged, so
+// is its shape key.
+struct ColliderSettings {
+    bool trigger = false;
+    Vec3 center{0, 0, 0};
+    Vec3 size{0, 0, 0};
+    float radius = 0.0f;
+    const Mesh* mesh = nullptr;
+    bool convex = false;
+    float friction = 0.0f;
+    float restitution = 0.0f;
+    bool operator==(const ColliderSettings&) const = default;
+};
+
 struct BodyRec;
 struct VehicleRec;
 
@@ -80,6 +95,12 @@ struct ColliderRec {
     ShapeKey key;
     Pose current;  // world pose read in the last sync
     Pose lastPose; // world pose last given to the standalone object
+    // The largest transform stamp up its parent chain when `current` (and `relative`) were read: an
+    // unchanged stamp means nothing in the chain moved, so the poses need no reading again.
+    // 0 when the owner changed.
+    std::uint64_t poseVersion = 0;
+    std::optional<ColliderSettings> settingsSeen; // in the refresh that read `poseVersion`
+    Pose relative;                                // its pose in its owner's frame
 
     // Standalone (static or trigger) objects only.
     std::unique_ptr<btTriangleMesh> triangles;

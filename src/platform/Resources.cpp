@@ -163,7 +163,8 @@ std::size_t rgbaOffset(int x, int y, int width) {
 }
 
 std::uint8_t toByte(float channel) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
+    return static_cast<std::uint8_t>(std::clamp(channel, 0.0f, 1.0f) * 255.0f +
+                                     0.5f); // no library call a channel
 }
 
 // Straight-alpha "over": `top` drawn on `bottom`.

@@ -41,6 +41,8 @@ public:
     FontResult font(const std::string& name);
     // The picture of that name, from its file or its generator, or why there is none.
     ImageResult image(const std::string& name);
+    // Whether the picture of that name has been read or made already.
+    bool holds(const std::string& name) const { return images_.count(name) > 0; }
     // Registers how to make the picture of that name when no file holds it (replaces an earlier one).
     void addGenerator(const std::string& name, Generator make);
     // Forgets every font and picture read or made; generators and templates stay.

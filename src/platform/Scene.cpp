@@ -19,6 +19,7 @@ Scene::~Scene() {
 Object& Scene::createObject(std::string name, Object* parent) {
     objects_.push_back(std::make_unique<Object>(*this, std::move(name)));
     Object& o = *objects_.back();
+    o.order_ = nextOrder_++;
     if (parent) o.setParent(parent, false);
     return o;
 }
@@ -120,6 +121,10 @@ void Scene::wake(Component& c) {
     create(c);
     if (c.enabled_ && !c.live_ && o.activeInHierarchy()) {
         c.live_ = true;
+        if (!c.started_ && !c.queuedToStart_) {
+            c.queuedToStart_ = true;
+            toStart_.insert(&c);
+        }
         c.onEnable();
     }
 }
@@ -160,27 +165,80 @@ void Scene::forEachLive(const std::function<void(Component&)>& fn, bool requireS
     }
 }
 
+bool Scene::walkOrder(const Component* a, const Component* b) {
+    if (a->object_ != b->object_) return a->object_->order_ < b->object_->order_;
+    return a->order_ < b->order_;
+}
+
+void Scene::joinHooks(Component& c) {
+    for (std::size_t hook = 0; hook < hooks_.size(); ++hook) {
+        if (c.idleHooks_ & (1u << hook)) continue;
+        std::vector<Component*>& list = hooks_[hook];
+        // Components usually start in walk order, so this is almost always the end.
+        list.insert(std::upper_bound(list.begin(), list.end(), &c, walkOrder), &c);
+    }
+}
+
 void Scene::startPending() {
-    forEachLive(
-        [](Component& c) {
-            if (c.started_) return;
-            c.started_ = true;
-            c.onStart();
-        },
-        false);
+    // In walk order, as a walk over the objects would: a component woken by an onStart starts in this pass
+    // when it lies further on in the walk, on an object that was there when the pass began and that the
+    // walk had not reached yet (or had not finished, when it was already on that object); else next frame.
+    const std::uint64_t objectsBefore = nextOrder_;
+    const Object* current = nullptr;
+    std::uint64_t componentsBefore = 0;
+    auto it = toStart_.begin();
+    while (it != toStart_.end()) {
+        Component& c = **it;
+        Object& o = *c.object_;
+        if (o.order_ >= objectsBefore) break; // the rest are on objects made during the pass
+        if (&o != current) {
+            current = &o;
+            componentsBefore = nextOrder_;
+        }
+        if (c.order_ >= componentsBefore) {
+            ++it;
+            continue;
+        }
+        if (c.started_ || !c.live_ || o.destroyed()) {
+            // Woken again later, it queues again.
+            c.queuedToStart_ = false;
+            it = toStart_.erase(it);
+            continue;
+        }
+        c.queuedToStart_ = false;
+        toStart_.erase(it);
+        c.started_ = true;
+        joinHooks(c);
+        c.onStart();
+        it = toStart_.upper_bound(&c);
+    }
+}
+
+void Scene::runHook(std::size_t hook, void (Component::*fn)()) {
+    std::vector<Component*>& list = hooks_[hook];
+    const unsigned bit = 1u << hook;
+    bool anyIdle = false;
+    // Components join the lists only as they start, never during these passes.
+    for (std::size_t i = 0, n = list.size(); i < n; ++i) {
+        Component& c = *list[i];
+        if (!c.live_ || c.object_->destroyed()) continue;
+        (c.*fn)();
+        anyIdle = anyIdle || (c.idleHooks_ & bit);
+    }
+    if (anyIdle) std::erase_if(list, [bit](const Component* c) { return (c->idleHooks_ & bit) != 0; });
 }
 
 void Scene::fixedUpdate() {
-    forEachLive([](Component& c) { c.fixedUpdate(); }, true);
+    runHook(0, &Component::fixedUpdate);
 }
 void Scene::update() {
-    forEachLive([](Component& c) { c.update(); }, true);
+    runHook(1, &Component::update);
 }
 void Scene::lateUpdate() {
-    forEachLive([](Component& c) { c.lateUpdate(); }, true);
+    runHook(2, &Component::lateUpdate);
 }
 void Scene::gui() {
-    forEachLive([](Component& c) { c.onGui(); }, true);
+    runHook(3, &Component::onGui);
 }
 void Scene::applicationQuit() {
     forEachLive([](Component& c) { c.onApplicationQuit(); }, false);
@@ -214,12 +272,20 @@ void Scene::removeDestroyed() {
                 siblings.erase(std::remove(siblings.begin(), siblings.end(), o), siblings.end());
             }
         }
+        forgetDestroyed();
         std::unordered_set<Object*> gone(doomed.begin(), doomed.end());
         objects_.erase(
             std::remove_if(objects_.begin(), objects_.end(),
                            [&](const std::unique_ptr<Object>& o) { return gone.count(o.get()) > 0; }),
             objects_.end());
     }
+}
+
+void Scene::forgetDestroyed() {
+    auto onDestroyed = [](const Component* c) { return c->object_->destroyed(); };
+    for (std::vector<Component*>& list : hooks_)
+        std::erase_if(list, onDestroyed);
+    std::erase_if(toStart_, onDestroyed);
 }
 
 void Scene::replace(const std::string& name, const std::function<void(Scene&)>& build) {

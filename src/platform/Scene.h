@@ -3,9 +3,12 @@
 #include "platform/Math.h"
 #include "platform/Object.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -101,6 +104,17 @@ private:
     void wakeTree(Object& o);
     void sleepTree(Object& o);
     void forEachLive(const std::function<void(Component&)>& fn, bool requireStarted);
+    // The order a walk over the objects (and each object's components) meets components in.
+    static bool walkOrder(const Component* a, const Component* b);
+    struct WalkOrder {
+        bool operator()(const Component* a, const Component* b) const { return walkOrder(a, b); }
+    };
+    // A started component joins the list of every per-frame hook it may have work in.
+    void joinHooks(Component& c);
+    // Calls one per-frame hook on the live components of its list, in walk order; drops the idle ones.
+    void runHook(std::size_t hook, void (Component::*fn)());
+    // Lets go of the components of destroyed objects before they are freed.
+    void forgetDestroyed();
     void destroyNow(Object& o);
     // While building, new components wait; afterwards every active object wakes in creation order.
     void beginBuild() { ++building_; }
@@ -112,6 +126,11 @@ private:
     std::map<std::string, std::vector<Vec3>> paths_;
     int building_ = 0;
     bool anyDestroyed_ = false;
+    std::uint64_t nextOrder_ = 1; // objects and components in the order they were made
+    // Components woken but not started, and for each per-frame hook (fixed update, update, late update, GUI)
+    // the started components that may have work in it: a frame visits only these, not every object.
+    std::set<Component*, WalkOrder> toStart_;
+    std::array<std::vector<Component*>, 4> hooks_;
 };
 
 } // namespace platform

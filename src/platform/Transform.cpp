@@ -18,6 +18,15 @@ Mat4 Transform::localToWorld() const {
     return local;
 }
 
+namespace {
+// Stamps for transform changes; the game runs on one thread.
+std::uint64_t g_transformClock = 0;
+} // namespace
+
+void Transform::moved() {
+    version_ = ++g_transformClock;
+}
+
 Vec3 Transform::position() const {
     if (Transform* p = parent()) return p->transformPoint(localPosition_);
     return localPosition_;
@@ -29,6 +38,7 @@ void Transform::setPosition(Vec3 world) {
     } else {
         localPosition_ = world;
     }
+    moved();
 }
 
 Quat Transform::rotation() const {
@@ -42,6 +52,7 @@ void Transform::setRotation(Quat world) {
     } else {
         localRotation_ = glm::normalize(world);
     }
+    moved();
 }
 
 Vec3 Transform::lossyScale() const {
@@ -58,6 +69,7 @@ void Transform::rotate(Vec3 eulerDegrees, Space space) {
     Quat q = fromEuler(eulerDegrees);
     if (space == Space::Self) {
         localRotation_ = glm::normalize(localRotation_ * q);
+        moved();
     } else {
         setRotation(q * rotation());
     }
@@ -67,6 +79,7 @@ void Transform::rotate(Vec3 axis, float degrees, Space space) {
     Quat q = angleAxis(degrees, axis);
     if (space == Space::Self) {
         localRotation_ = glm::normalize(localRotation_ * q);
+        moved();
     } else {
         setRotation(q * rotation());
     }
@@ -103,6 +116,7 @@ void Transform::copyFrom(const Transform& other) {
     localPosition_ = other.localPosition_;
     localRotation_ = other.localRotation_;
     localScale_ = other.localScale_;
+    moved();
 }
 
 } // namespace platform

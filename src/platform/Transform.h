@@ -2,6 +2,8 @@
 
 #include "platform/Math.h"
 
+#include <cstdint>
+
 namespace platform {
 
 class Object;
@@ -11,7 +13,7 @@ enum class Space { Self, World };
 // Position, rotation and scale of an object, local to its parent; world values follow the parent chain.
 class Transform {
 public:
-    explicit Transform(Object& owner) : owner_(&owner) {}
+    explicit Transform(Object& owner) : owner_(&owner) { moved(); }
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -21,14 +23,26 @@ public:
     Transform* parent() const;
 
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        moved();
+    }
     Quat localRotation() const { return localRotation_; }
-    void setLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
+    void setLocalRotation(Quat q) {
+        localRotation_ = glm::normalize(q);
+        moved();
+    }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        moved();
+    }
     // Local Euler angles in degrees.
     Vec3 localEulerAngles() const { return toEuler(localRotation_); }
-    void setLocalEulerAngles(Vec3 degrees) { localRotation_ = fromEuler(degrees); }
+    void setLocalEulerAngles(Vec3 degrees) {
+        localRotation_ = fromEuler(degrees);
+        moved();
+    }
 
     // World position.
     Vec3 position() const;
@@ -66,8 +80,16 @@ public:
     // Copies position, rotation and scale (the hierarchy is not copied).
     void copyFrom(const Transform& other);
 
+    // A stamp that grows whenever this transform changes (or its object changes parent), larger than any
+    // stamp given before: the largest stamp up a parent chain tells whether anything in it moved.
+    std::uint64_t version() const { return version_; }
+
 private:
+    friend class Object;
+    void moved();
+
     Object* owner_;
+    std::uint64_t version_ = 0;
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_ = identityRotation();
     Vec3 localScale_{1, 1, 1};

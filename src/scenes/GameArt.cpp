@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace {
@@ -15,13 +17,20 @@ const platform::Font* gameFont() {
     return font.font.get();
 }
 
-// Asks the shared cache for a picture, registering how to make it the first time. Registering again would
-// drop the picture already made, and every scene load would paint it afresh.
-platform::ImageRef cached(const std::string& name, platform::Resources::Generator make) {
-    platform::Resources& resources = platform::Resources::shared();
-    if (platform::ImageRef made = resources.image(name).image) return made;
-    resources.addGenerator(name, std::move(make));
-    return resources.image(name).image;
+// A picture's stand-in of its size, with how to paint it registered under its name the first time it is
+// asked for. The renderer asks the shared cache for the pixels by name when it first shows the picture,
+// so a run that draws nothing never paints one. Registering again would drop a picture already painted.
+platform::ImageRef cached(const std::string& name, int width, int height,
+                          platform::Resources::Generator make) {
+    static std::map<std::string, platform::ImageRef, std::less<>> standIns;
+    if (auto it = standIns.find(name); it != standIns.end()) return it->second;
+    platform::Resources::shared().addGenerator(name, std::move(make));
+    return standIns.emplace(name, platform::makeImage(name, width, height)).first->second;
+}
+
+// A colour channel from 0..1 to a byte, rounded to nearest: cheaper than a library call for every pixel.
+std::uint8_t toByte(float v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
 platform::PanelLook buttonLook() {
@@ -54,9 +63,9 @@ struct Canvas {
             const float src = std::clamp(c[i], 0.0f, 1.0f);
             const float dst = p[i] / 255.0f;
             const float v = outA > 0.0f ? (src * a + dst * da * (1.0f - a)) / outA : 0.0f;
-            p[i] = static_cast<std::uint8_t>(std::lround(v * 255.0f));
+            p[i] = toByte(v);
         }
-        p[3] = static_cast<std::uint8_t>(std::lround(outA * 255.0f));
+        p[3] = toByte(outA);
     }
     // A vertical gradient over the rows top to bottom (row 0 at the top).
     void gradient(int top, int bottom, platform::Color from, platform::Color to) {
@@ -201,23 +210,31 @@ platform::Color speckled(platform::Color base, int x, int y, std::uint32_t seed,
 
 // Registers a surface texture for the world's meshes under `name` (made on first use) and gives the name.
 std::string surface(const std::string& name, platform::Resources::Generator make) {
-    cached(name, std::move(make));
+    static std::set<std::string, std::less<>> registered;
+    if (registered.insert(name).second) platform::Resources::shared().addGenerator(name, std::move(make));
     return name;
 }
 
-// The label boxes of the generated button faces and boards, by picture name, as they were laid out.
-std::map<std::string, platform::Rect>& labelBoxes() {
-    static std::map<std::string, platform::Rect> boxes;
-    return boxes;
+// How a generated button face or board lays out its label, by picture name, so that LabelBox can work the
+// box out whether or not the picture has been painted yet.
+struct LabelSpec {
+    int width = 0, height = 0;
+    platform::PanelLook look;
+    std::string label;
+    float fontSize = 0.0f;
+};
+std::map<std::string, LabelSpec>& labelSpecs() {
+    static std::map<std::string, LabelSpec> specs;
+    return specs;
 }
 
-// A labelled panel in the game's font whose label's box is kept for LabelBox.
-platform::Image labelledPanel(const std::string& name, int width, int height, const platform::PanelLook& look,
-                              const std::string& label, float fontSize) {
-    const platform::Font* font = gameFont();
-    if (font && !label.empty())
-        labelBoxes()[name] = platform::labelBox(width, height, look, label, *font, fontSize);
-    return platform::makeLabelledPanel(name, width, height, look, label, font, fontSize);
+// A labelled panel in the game's font, painted when first shown; its label's layout is kept for LabelBox.
+platform::ImageRef labelledPanel(const std::string& name, int width, int height,
+                                 const platform::PanelLook& look, const std::string& label, float fontSize) {
+    labelSpecs().try_emplace(name, LabelSpec{width, height, look, label, fontSize});
+    return cached(name, width, height, [=] {
+        return platform::makeLabelledPanel(name, width, height, look, label, gameFont(), fontSize);
+    });
 }
 
 const platform::Color kOrange(0.98f, 0.62f, 0.12f, 1.0f);
@@ -230,7 +247,7 @@ const platform::Color kControlFill(0.08f, 0.1f, 0.14f, 0.62f);
 namespace GameArt {
 
 platform::ImageRef LoadingPicture() {
-    return cached("loading_screen", [] {
+    return cached("loading_screen", 1280, 800, [] {
         Canvas c("loading_screen", 1280, 800);
         const int horizon = 430;
         c.gradient(0, horizon, platform::Color(0.10f, 0.16f, 0.34f, 1),
@@ -254,7 +271,7 @@ platform::ImageRef LoadingPicture() {
 }
 
 platform::ImageRef StoreBadge() {
-    return cached("store_badge", [] {
+    return cached("store_badge", 400, 120, [] {
         platform::PanelLook look;
         look.fill = platform::Color(0.05f, 0.05f, 0.06f, 1);
         look.outline = platform::Color(0.7f, 0.7f, 0.72f, 1);
@@ -266,7 +283,7 @@ platform::ImageRef StoreBadge() {
 }
 
 platform::ImageRef MakerLogo() {
-    return cached("maker_logo", [] {
+    return cached("maker_logo", 320, 320, [] {
         Canvas c("maker_logo", 320, 320);
         c.disc(160, 160, 150, platform::Color(0.95f, 0.45f, 0.1f, 1));
         c.disc(160, 160, 128, platform::Color(0.12f, 0.13f, 0.16f, 1));
@@ -278,19 +295,19 @@ platform::ImageRef MakerLogo() {
 
 platform::ImageRef ButtonFace(const std::string& label, int width, int height) {
     std::string name = "button:" + label + ":" + std::to_string(width) + "x" + std::to_string(height);
-    return cached(name, [=] {
-        return labelledPanel(name, width, height, buttonLook(), label, static_cast<float>(height) * 0.42f);
-    });
+    return labelledPanel(name, width, height, buttonLook(), label, static_cast<float>(height) * 0.42f);
 }
 
 std::optional<platform::Rect> LabelBox(const platform::Image& picture) {
-    const auto found = labelBoxes().find(picture.name);
-    if (found == labelBoxes().end()) return std::nullopt;
-    return found->second;
+    const auto found = labelSpecs().find(picture.name);
+    const platform::Font* font = gameFont();
+    if (found == labelSpecs().end() || !font || found->second.label.empty()) return std::nullopt;
+    const LabelSpec& spec = found->second;
+    return platform::labelBox(spec.width, spec.height, spec.look, spec.label, *font, spec.fontSize);
 }
 
 platform::ImageRef Selection() {
-    return cached("selection", [] {
+    return cached("selection", 128, 64, [] {
         platform::PanelLook look;
         look.fill = platform::Color(1, 1, 1, 0.28f);
         look.outline = platform::Color(1, 1, 1, 0.9f);
@@ -301,14 +318,14 @@ platform::ImageRef Selection() {
 }
 
 platform::ImageRef SoundOn() {
-    return cached("sound_on", [] {
+    return cached("sound_on", 96, 96, [] {
         platform::PanelLook look = buttonLook();
         return platform::makeLabelledPanel("sound_on", 96, 96, look, "\u266A", gameFont(), 54);
     });
 }
 
 platform::ImageRef SoundOff() {
-    return cached("sound_off", [] {
+    return cached("sound_off", 96, 96, [] {
         platform::PanelLook look = buttonLook();
         look.fill = platform::Color(0.45f, 0.45f, 0.48f, 1.0f);
         look.fillBottom = platform::Color(0.28f, 0.28f, 0.3f, 1.0f);
@@ -318,15 +335,13 @@ platform::ImageRef SoundOff() {
 
 platform::ImageRef Board(const std::string& lines, int width, int height, float fontSize) {
     std::string name = "board:" + lines + ":" + std::to_string(width) + "x" + std::to_string(height);
-    return cached(name, [=] {
-        platform::PanelLook look;
-        look.fill = platform::Color(0.06f, 0.08f, 0.12f, 0.78f);
-        look.fillBottom = platform::Color(0.02f, 0.03f, 0.05f, 0.86f);
-        look.outline = platform::Color(0.98f, 0.62f, 0.12f, 0.9f);
-        look.outlineWidth = 3.0f;
-        look.cornerRadius = 22.0f;
-        return labelledPanel(name, width, height, look, lines, fontSize);
-    });
+    platform::PanelLook look;
+    look.fill = platform::Color(0.06f, 0.08f, 0.12f, 0.78f);
+    look.fillBottom = platform::Color(0.02f, 0.03f, 0.05f, 0.86f);
+    look.outline = platform::Color(0.98f, 0.62f, 0.12f, 0.9f);
+    look.outlineWidth = 3.0f;
+    look.cornerRadius = 22.0f;
+    return labelledPanel(name, width, height, look, lines, fontSize);
 }
 
 platform::ImageRef CreditsCard() {
@@ -337,7 +352,7 @@ platform::ImageRef CreditsCard() {
 
 platform::ImageRef SliderHandle(bool optionsOut) {
     const std::string name = optionsOut ? "slider_handle_open" : "slider_handle_closed";
-    return cached(name, [=] {
+    return cached(name, 64, 240, [=] {
         platform::PanelLook look = buttonLook();
         look.cornerRadius = 30.0f;
         if (!optionsOut) {
@@ -350,7 +365,7 @@ platform::ImageRef SliderHandle(bool optionsOut) {
 }
 
 platform::ImageRef PointingHand() {
-    return cached("pointing_hand", [] {
+    return cached("pointing_hand", 96, 128, [] {
         Canvas c("pointing_hand", 96, 128);
         const platform::Color skin(1.0f, 0.84f, 0.66f, 1.0f);
         const platform::Color shade(0.86f, 0.64f, 0.46f, 1.0f);
@@ -368,7 +383,7 @@ platform::ImageRef PointingHand() {
 // ---- Driving controls and readouts.
 
 platform::ImageRef SteeringWheel() {
-    return cached("steering_wheel", [] {
+    return cached("steering_wheel", 256, 256, [] {
         Canvas c("steering_wheel", 256, 256);
         const float m = 128.0f;
         c.disc(m + 3, m + 5, 120, kShadow);
@@ -390,8 +405,8 @@ platform::ImageRef SteeringWheel() {
 platform::ImageRef Pedal(bool accelerator, bool pressed) {
     const std::string name =
         std::string(accelerator ? "pedal_gas" : "pedal_brake") + (pressed ? "_down" : "_up");
-    return cached(name, [=] {
-        const int w = accelerator ? 140 : 170, h = accelerator ? 230 : 190;
+    const int w = accelerator ? 140 : 170, h = accelerator ? 230 : 190;
+    return cached(name, w, h, [=] {
         Canvas c(name, w, h);
         const float inset = pressed ? 8.0f : 0.0f;
         c.roundedRect(6, 8, w - 2.0f, h - 0.0f, 22, kShadow);
@@ -412,7 +427,7 @@ platform::ImageRef Pedal(bool accelerator, bool pressed) {
 
 platform::ImageRef SteerButton(bool right) {
     const std::string name = right ? "steer_right" : "steer_left";
-    return cached(name, [=] {
+    return cached(name, 170, 170, [=] {
         Canvas c(name, 170, 170);
         c.disc(88, 90, 80, kShadow);
         c.disc(85, 85, 80, kControlFill);
@@ -426,7 +441,7 @@ platform::ImageRef SteerButton(bool right) {
 }
 
 platform::ImageRef HandBrakeButton() {
-    return cached("hand_brake", [] {
+    return cached("hand_brake", 130, 130, [] {
         Canvas c("hand_brake", 130, 130);
         c.disc(67, 69, 60, kShadow);
         c.disc(65, 65, 60, kControlFill);
@@ -440,7 +455,7 @@ platform::ImageRef HandBrakeButton() {
 
 platform::ImageRef SchemeIcon(int scheme) {
     const std::string name = "scheme_icon_" + std::to_string(scheme);
-    return cached(name, [=] {
+    return cached(name, 80, 80, [=] {
         Canvas c(name, 80, 80);
         c.disc(40, 40, 38, kControlFill);
         c.ring(40, 40, 34, 38, kWhiteInk);
@@ -467,7 +482,7 @@ platform::ImageRef SchemeIcon(int scheme) {
 }
 
 platform::ImageRef GemIcon() {
-    return cached("gem_icon", [] {
+    return cached("gem_icon", 64, 64, [] {
         Canvas c("gem_icon", 64, 64);
         c.polygon({platform::Vec2(8, 24), platform::Vec2(20, 10), platform::Vec2(44, 10),
                    platform::Vec2(56, 24), platform::Vec2(32, 56)},
@@ -484,7 +499,7 @@ platform::ImageRef GemIcon() {
 }
 
 platform::ImageRef ScreenDim() {
-    return cached("screen_dim", [] {
+    return cached("screen_dim", 1280, 800, [] {
         Canvas c("screen_dim", 1280, 800);
         c.rect(0, 0, 1280, 800, platform::Color(0.02f, 0.03f, 0.05f, 0.55f));
         return c.image;

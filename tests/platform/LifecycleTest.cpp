@@ -238,3 +238,95 @@ TEST_F(LifecycleTest, BadFrameTimesAreHarmless) {
     EXPECT_TRUE(std::isfinite(t.engine.time().time));
     EXPECT_EQ(t.engine.time().frameCount, 5);
 }
+
+namespace {
+
+// On start, adds a recorder named `adds` to the object named `to` (made anew when there is none).
+class Spawner : public Recorder {
+public:
+    std::string to, adds;
+    Spawner(std::string name, std::string target, std::string added)
+        : Recorder(std::move(name)), to(std::move(target)), adds(std::move(added)) {}
+    void onStart() override {
+        Recorder::onStart();
+        Object* o = scene().findIncludingInactive(to);
+        if (!o) o = &scene().createObject(to);
+        o->addComponent<Recorder>(adds);
+    }
+};
+
+// A component with no per-frame hooks between two that have them.
+class Quiet : public platform::Component {
+public:
+    void onStart() override {
+        if (g_calls) g_calls->push_back("quiet:start");
+    }
+};
+
+} // namespace
+
+// A component woken while others start starts in the same pass when the walk over the objects is still to
+// reach it, else in the next frame; per-frame hooks then run in object order, each object's components in
+// the order they were added, whenever they were added.
+TEST_F(LifecycleTest, ComponentsWokenDuringStartsStartWhereTheWalkOverTheObjectsWouldMeetThem) {
+    addScene("A", [](Scene& s) {
+        Object& first = s.createObject("first");
+        first.addComponent<Recorder>("f");
+        Object& middle = s.createObject("middle");
+        middle.addComponent<Spawner>("m", "first", "early"); // an object the walk has passed
+        middle.addComponent<Quiet>();
+        middle.addComponent<Spawner>("m2", "middle", "same"); // the object being walked
+        middle.addComponent<Spawner>("m3", "last", "later");  // an object still ahead
+        middle.addComponent<Spawner>("m4", "fresh", "new");   // an object made during the pass
+        s.createObject("last");
+    });
+    ASSERT_TRUE(t.engine.start("A"));
+    calls.clear();
+    t.engine.runFrame(0.0f);
+    auto starts = [&] {
+        std::vector<std::string> out;
+        for (const std::string& c : calls)
+            if (c.ends_with(":start")) out.push_back(c);
+        return out;
+    };
+    EXPECT_EQ(starts(), (std::vector<std::string>{"f:start", "m:start", "quiet:start", "m2:start", "m3:start",
+                                                  "m4:start", "later:start"}));
+    calls.clear();
+    t.engine.runFrame(0.0f);
+    EXPECT_EQ(starts(), (std::vector<std::string>{"early:start", "same:start", "new:start"}));
+    calls.clear();
+    t.engine.runFrame(0.0f);
+    std::vector<std::string> updates;
+    for (const std::string& c : calls)
+        if (c.ends_with(":update")) updates.push_back(c);
+    EXPECT_EQ(updates,
+              (std::vector<std::string>{"f:update", "early:update", "m:update", "m2:update", "m3:update",
+                                        "m4:update", "same:update", "later:update", "new:update"}));
+}
+
+// A component switched off or on an inactive object misses its hooks, and gets them again when back.
+TEST_F(LifecycleTest, HooksFollowEnablingAndActivityAfterTheFirstFrames) {
+    Recorder* r = nullptr;
+    Object* o = nullptr;
+    addScene("A", [&](Scene& s) {
+        o = &s.createObject("o");
+        r = &o->addComponent<Recorder>("r");
+    });
+    ASSERT_TRUE(t.engine.start("A"));
+    t.engine.runFrame(0.0f);
+    for (int round = 0; round < 2; ++round) {
+        r->setEnabled(false);
+        calls.clear();
+        t.engine.runFrame(0.0f);
+        EXPECT_EQ(calls, std::vector<std::string>{}) << round;
+        r->setEnabled(true);
+        o->setActive(false);
+        calls.clear();
+        t.engine.runFrame(0.0f);
+        EXPECT_EQ(calls, std::vector<std::string>{}) << round;
+        o->setActive(true);
+        calls.clear();
+        t.engine.runFrame(0.0f);
+        EXPECT_EQ(calls, (std::vector<std::string>{"r:update", "r:late", "r:gui"})) << round;
+    }
+}
