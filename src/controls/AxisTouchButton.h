@@ -37,6 +37,7 @@ public:
     platform::RigidBody* mrb_car = nullptr;
 
     void onEnable() override;
+    void onScreenResize() override;
     void onDisable() override;
     void onStart() override;
     void update() override;
