@@ -35,6 +35,10 @@ private:
     WebFrontend() = default;
     void hookEvents();
     void goneToBackground(bool hidden);
+    // The browser took the GPU away (memory pressure on a phone): nothing draws until it gives it back.
+    void contextLost();
+    // The GPU is back: every shader, mesh, texture and text is made again from the engine's own data.
+    void contextRestored();
 
     platform::Engine* engine_ = nullptr;
     int glContext_ = 0;
@@ -45,4 +49,6 @@ private:
     double pixelsPerCss_ = 1.0;
     std::optional<double> lastFrame_;
     bool hidden_ = false;
+    bool contextLost_ = false;
+    bool motionAsked_ = false;
 };
