@@ -130,6 +130,11 @@ async function turnTheMenu(browser) {
     return Object.keys(expected).every((name) => s[name]) ? s : null;
   });
   await tab.page.setViewportSize(landscape);
+  // The game has run at the new size once its canvas has the new size in device pixels; a frame later its
+  // elements have been sized again.
+  await until('the game running at the turned size', async () =>
+    tab.page.evaluate((w) => document.getElementById('canvas').width === w, landscape.width * 2));
+  await tab.frames(2);
   let turned = {};
   try {
     await until('every menu button at its landscape size', async () => {
