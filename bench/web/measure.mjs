@@ -2,6 +2,8 @@
 // a first and a repeat visit, and frames a second in "Traffic" at 844x390 CSS pixels at 1x and 2x. A
 // benchmark, not a test: it reads the wall clock.
 //   node bench/web/measure.mjs [URL] [RUNS]      (scripts/web --serve first; default http://127.0.0.1:8080/, 3)
+// TARMAC_WEB_GL=llvmpipe draws through ANGLE on Mesa's llvmpipe (the desktop build's software renderer; its
+// threads follow LP_NUM_THREADS) instead of Chromium's SwiftShader; TARMAC_WEB_FPS_ONLY=1 skips the visits.
 // Needs playwright-core (build/web-test/, as scripts/test-web installs it) and Debian's chromium.
 import { createRequire } from 'node:module';
 import path from 'node:path';
@@ -38,10 +40,11 @@ async function transferred(page) {
 
 const browser = await chromium.launch({
   executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
-  args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist'],
+  args: ['--no-sandbox', '--ignore-gpu-blocklist'].concat(process.env.TARMAC_WEB_GL === 'llvmpipe'
+    ? ['--use-angle=gl-egl', '--use-gl=angle'] : ['--enable-unsafe-swiftshader', '--use-angle=swiftshader']),
 });
 const first = [], repeat = [], bytes = [];
-for (let i = 0; i < runs; ++i) {
+for (let i = 0; i < (process.env.TARMAC_WEB_FPS_ONLY ? 0 : runs); ++i) {
   const context = await browser.newContext({ viewport, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
   await context.addInitScript(watch);
   const page = await context.newPage();
@@ -55,9 +58,11 @@ for (let i = 0; i < runs; ++i) {
   repeat.push(await menuTime(page));
   await context.close();
 }
+if (!process.env.TARMAC_WEB_FPS_ONLY) {
 console.log(`transferred on a first visit: ${(median(bytes) / 1e6).toFixed(2)} MB`);
 console.log(`first menu frame, first visit: ${first.map((t) => (t / 1000).toFixed(2)).join(' ')} s (median ${(median(first) / 1000).toFixed(2)})`);
 console.log(`first menu frame, repeat visit: ${repeat.map((t) => (t / 1000).toFixed(2)).join(' ')} s (median ${(median(repeat) / 1000).toFixed(2)})`);
+}
 
 // Frames a second in "Traffic", reached through the menu, the car standing at its start.
 for (const scale of [1, 2]) {
