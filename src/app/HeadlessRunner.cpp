@@ -434,6 +434,12 @@ void HeadlessRunner::execute(platform::Engine& engine, const ScriptCommand& cmd)
     case K::Dump:
         out_ << dumpGameJson(engine) << "\n";
         break;
+    case K::Screen:
+        // As a phone turning or a window resized: the next frame runs at the new size.
+        engine.input().screenWidth = cmd.width;
+        engine.input().screenHeight = cmd.height;
+        out_ << stamp(engine) << " screen: " << cmd.width << "x" << cmd.height << "\n";
+        break;
     case K::Drive: {
         ScriptedDriver::Route route;
         route.points = cmd.route;

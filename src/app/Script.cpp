@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -282,6 +283,18 @@ struct LineParser {
             if (!maxSeconds(end)) return false;
             cmd.until = joined(1, end);
             if (cmd.until.empty()) return fail("expected: waitfor TEXT [max SECONDS]");
+            return true;
+        }
+        if (op == "screen") {
+            cmd.kind = K::Screen;
+            if (!count(1, 1, "screen WIDTHxHEIGHT")) return false;
+            int width = -1, height = -1;
+            char tail = 0;
+            if (std::sscanf(w[1].c_str(), "%dx%d%c", &width, &height, &tail) != 2 || width < 0 ||
+                height < 0 || width > 100000 || height > 100000)
+                return fail("screen takes WIDTHxHEIGHT in pixels, such as 844x390, not \"" + w[1] + "\"");
+            cmd.width = width;
+            cmd.height = height;
             return true;
         }
         if (op == "dump") {

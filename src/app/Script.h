@@ -30,7 +30,8 @@ struct ScriptCommand {
         Dump,
         Screenshot,
         Drive,
-        WaitFor
+        WaitFor,
+        Screen
     };
 
     Kind kind = Kind::Wait;
@@ -49,6 +50,7 @@ struct ScriptCommand {
     float speed = 0.0f;                // drive: top speed in m/s, 0 for the driver's own
     bool stopAtEnd = false;            // drive: come to rest at the last point
     std::string until;                 // drive, waitfor: the event line that ends the command
+    int width = 0, height = 0;         // screen: the new size in pixels
 };
 
 struct ScriptError {

@@ -30,7 +30,7 @@ void AdOverlay::update() {
     close->pixelInset.y = static_cast<float>(input.screenHeight) - side - 16.0f;
     close->setEnabled(showing);
     if (!showing || !input.mouseUp[0]) return;
-    if (close->screenRect(input.screenWidth, input.screenHeight)
+    if (input.touchTarget(close->screenRect(input.screenWidth, input.screenHeight))
             .contains(input.mousePosition.x, input.mousePosition.y))
         ads.closeShowing();
     else

@@ -4,6 +4,10 @@
 #include "platform/Engine.h"
 
 void BackGroundLoad::onStart() {
+    onScreenResize();
+}
+
+void BackGroundLoad::onScreenResize() {
     platform::Object* cameraObject = scene().findWithTag("MainCamera");
     platform::Camera* camera = cameraObject ? cameraObject->getComponent<platform::Camera>() : nullptr;
     if (!camera) return;

@@ -9,6 +9,7 @@ public:
     float width = 0.0f;
 
     void onStart() override;
+    void onScreenResize() override;
     // Applies the computed size as the local scale.
     void Resize();
 };

@@ -7,12 +7,17 @@
 void LoadGame::onStart() {
     levelName = StaticVariables::sv_LoadScene.value_or("");
     if (!LoadingScreen) return;
+    onScreenResize();
+    LoadingScreen->transform().setLocalPosition(platform::Vec3(0, 0, 0));
+    startRoutine(Loading1(mf_load), "Loading1");
+}
+
+void LoadGame::onScreenResize() {
+    if (!LoadingScreen) return;
     const platform::Input& input = engine().input();
     if (input.screenWidth > 0 && input.screenHeight > 0)
         LoadingScreen->pixelInset = platform::Rect{0, 0, static_cast<float>(input.screenWidth),
                                                    static_cast<float>(input.screenHeight)};
-    LoadingScreen->transform().setLocalPosition(platform::Vec3(0, 0, 0));
-    startRoutine(Loading1(mf_load), "Loading1");
 }
 
 void LoadGame::update() {

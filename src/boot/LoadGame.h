@@ -18,6 +18,7 @@ public:
     float loadProgress = 0.0f;
 
     void onStart() override;
+    void onScreenResize() override;
     void update() override;
 
     // Loads the target at once.

@@ -14,6 +14,10 @@ void LoadingScene::onStart() {
                                     : "loading screen: no target scene was set");
 }
 
+void LoadingScene::onScreenResize() {
+    GuiTextureSizer(_loadingScreen);
+}
+
 void LoadingScene::update() {
     if (!targetKnown_) return;
     if (engine().scenes().availability(*StaticVariables::sv_LoadScene) == 1.0f) startRoutine(LoadGame(0.5f));

@@ -12,6 +12,7 @@ public:
     float GUIPageHeight = 800.0f;
 
     void onStart() override;
+    void onScreenResize() override;
     void update() override;
 
     // Waits `time` seconds, then loads the target at once.

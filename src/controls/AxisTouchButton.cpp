@@ -52,8 +52,14 @@ void AxisTouchButton::onEnable() {
     axis = engine().virtualInput().axis(axisName);
     const platform::Input& input = engine().input();
     const platform::ScreenTexture* own = object().getComponent<platform::ScreenTexture>();
-    rect = own ? own->screenRect(input.screenWidth, input.screenHeight) : platform::Rect{};
+    rect = own ? input.touchTarget(own->screenRect(input.screenWidth, input.screenHeight)) : platform::Rect{};
     FindPairedButton();
+}
+
+void AxisTouchButton::onScreenResize() {
+    const platform::Input& input = engine().input();
+    const platform::ScreenTexture* own = object().getComponent<platform::ScreenTexture>();
+    rect = own ? input.touchTarget(own->screenRect(input.screenWidth, input.screenHeight)) : platform::Rect{};
 }
 
 void AxisTouchButton::onDisable() {

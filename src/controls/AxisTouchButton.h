@@ -39,6 +39,7 @@ public:
 
     void onCreate() override;
     void onEnable() override;
+    void onScreenResize() override;
     void onDisable() override;
     void onDestroy() override;
     void onStart() override;

@@ -33,6 +33,12 @@ void SteeringGUI::onEnable() {
     platform::Input& input = engine().input();
     input.multiTouchEnabled = true;
     wheelBeingHeld = false;
+    onScreenResize();
+    wheelAngle = 0.0f;
+}
+
+void SteeringGUI::onScreenResize() {
+    const platform::Input& input = engine().input();
     // A screen of no size gets a wheel of no size, which no touch can grab.
     const int screenWidth = std::max(0, input.screenWidth);
     const int screenHeight = std::max(0, input.screenHeight);
@@ -41,7 +47,6 @@ void SteeringGUI::onEnable() {
     wheelPosition.width = wheelPosition.height = screenWidth / 4.5f;
     wheelCenter = platform::Vec2(wheelPosition.x + wheelPosition.width * 0.5f,
                                  screenHeight - wheelPosition.y - wheelPosition.height * 0.5f);
-    wheelAngle = 0.0f;
 }
 
 void SteeringGUI::update() {

@@ -26,6 +26,8 @@ public:
     platform::Vec2 touchPosition{0, 0};
 
     void onEnable() override;
+    // The wheel takes its place and size on the new screen; a held wheel stays held at its angle.
+    void onScreenResize() override;
     void update() override;
     void onGui() override;
 

@@ -30,8 +30,18 @@ void GUIClickEvent::onEnable() {
     platform::Object* audio = parent ? parent->child("AudioEffect") : nullptr;
     _audioSource = audio ? audio->getComponent<platform::AudioSource>() : nullptr;
     _textGui.clear();
-    for (platform::ScreenText* t : scene().componentsOfType<platform::ScreenText>())
+    _designFontSize.clear();
+    for (platform::ScreenText* t : scene().componentsOfType<platform::ScreenText>()) {
         _textGui.push_back(t);
+        _designFontSize.push_back(t->fontSize);
+    }
+}
+
+void GUIClickEvent::onScreenResize() {
+    SetGUITextures();
+    for (std::size_t i = 0; i < _textGui.size() && i < _designFontSize.size(); ++i)
+        if (platform::ScreenText* text = _textGui[i].get()) text->fontSize = _designFontSize[i];
+    SetGuiTextSize();
 }
 
 void GUIClickEvent::onStart() {
@@ -83,11 +93,12 @@ void GUIClickEvent::GuiTextureSizer(platform::ScreenTexture* texture) {
         return;
     }
     GuiTextureResolution::ApplyReferenceRule(*texture, engine().input());
+    GuiTextureResolution::KeepInSafeArea(*texture, engine().input());
 }
 
 bool GUIClickEvent::sharedConditions(platform::ScreenTexture& t, platform::Vec2 p) const {
     const platform::Input& in = engine().input();
-    return t.screenRect(in.screenWidth, in.screenHeight).contains(p.x, p.y) &&
+    return in.touchTarget(t.screenRect(in.screenWidth, in.screenHeight)).contains(p.x, p.y) &&
            !ignoredTag(t.object().tag()) && t.enabled() && t.color.a != 0.0f && parentActive(t.object());
 }
 

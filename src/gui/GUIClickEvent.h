@@ -22,6 +22,8 @@ public:
     std::optional<TextureList> _textures;
     std::optional<TextureList> _tempTexture;
     std::vector<platform::Ref<platform::ScreenText>> _textGui;
+    // The font size each text of _textGui was made with, for the 1280-wide page, so a resize starts over.
+    std::vector<int> _designFontSize;
     platform::Ref<platform::ScreenTexture> _selectedTexture;
     platform::Ref<platform::AudioSource> _audioSource;
     float GUIPageWidth = 1280.0f;
@@ -37,6 +39,7 @@ public:
     void onStart() override;
     void update() override;
     void onDisable() override;
+    void onScreenResize() override;
 
     // Sizes every gathered texture to the screen.
     void SetGUITextures();

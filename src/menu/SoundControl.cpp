@@ -22,7 +22,8 @@ void SoundControl::update() {
 void SoundControl::MouseButtonClick(platform::Vec3 MousePosi) {
     if (!Btn_Sound) return;
     const platform::Input& input = engine().input();
-    const platform::Rect area = Btn_Sound->screenRect(input.screenWidth, input.screenHeight);
+    const platform::Rect area =
+        input.touchTarget(Btn_Sound->screenRect(input.screenWidth, input.screenHeight));
     if (!area.contains(MousePosi.x, MousePosi.y) || !Btn_Sound->object().activeInHierarchy()) return;
     // The volume lives in the engine, so it stays as set across scene loads, like the flag.
     if (Sound) {

@@ -80,6 +80,9 @@ public:
     virtual void onApplicationQuit() {}
     // The game goes to the background (true) or comes back from it (false).
     virtual void onApplicationPause(bool /*paused*/) {}
+    // The screen changed size: re-run this component's sizing rules as if its scene had started at the new
+    // size (the engine calls it before the first frame at that size).
+    virtual void onScreenResize() {}
 
 private:
     friend class Object;

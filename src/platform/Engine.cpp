@@ -14,6 +14,8 @@ Engine::Engine(EngineSettings settings) {
     g_current = this;
     input_.screenWidth = settings.screenWidth;
     input_.screenHeight = settings.screenHeight;
+    sizedWidth_ = settings.screenWidth;
+    sizedHeight_ = settings.screenHeight;
     log_.setSink(std::move(settings.logSink));
     prefs_ = std::make_unique<PreferenceStore>(settings.prefsPath,
                                                [this](const std::string& line) { log_.error(line); });
@@ -75,6 +77,14 @@ void Engine::runFrame(float deltaTime) {
 
     tweens_.setClock(time_.time, time_.unscaledTime);
     input_.emulatePointer();
+    if (input_.screenWidth != sizedWidth_ || input_.screenHeight != sizedHeight_ ||
+        input_.pixelsPerPoint != sizedPixelsPerPoint_ || !(input_.safeInsets == sizedInsets_)) {
+        sizedWidth_ = input_.screenWidth;
+        sizedHeight_ = input_.screenHeight;
+        sizedPixelsPerPoint_ = input_.pixelsPerPoint;
+        sizedInsets_ = input_.safeInsets;
+        scene_->screenResized();
+    }
     scene_->startPending();
     virtualInput_.update(input_, time_.deltaTime);
 

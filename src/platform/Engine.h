@@ -69,7 +69,9 @@ public:
 
     // Loads the first scene at once (no frame runs); false for an unknown name.
     bool start(const std::string& scene);
-    // Plays one frame lasting `deltaTime` real seconds (0, negative or not finite counts as 0).
+    // Plays one frame lasting `deltaTime` real seconds (0, negative or not finite counts as 0). When the
+    // input's screen size, pixels per point or safe insets differ from those the elements were sized
+    // for, they are resized first.
     void runFrame(float deltaTime);
     // The game is about to end: every live component hears it, then the preference store is written out.
     void notifyQuit();
@@ -99,6 +101,11 @@ private:
     std::function<void(float)> physicsStep_;
     RenderOptions renderOptions_;
     double physicsAccumulator_ = 0.0;
+    // The screen the live elements were last sized for.
+    int sizedWidth_ = 0;
+    int sizedHeight_ = 0;
+    float sizedPixelsPerPoint_ = 1.0f;
+    SafeInsets sizedInsets_;
 };
 
 } // namespace platform

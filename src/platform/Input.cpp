@@ -1,6 +1,22 @@
 #include "platform/Input.h"
 
+#include <cmath>
+
 namespace platform {
+
+Rect Input::touchTarget(Rect drawn) const {
+    const float ratio = std::isfinite(pixelsPerPoint) && pixelsPerPoint > 0.0f ? pixelsPerPoint : 1.0f;
+    const float least = kTouchTargetPoints * ratio;
+    if (drawn.width < least) {
+        drawn.x -= (least - drawn.width) * 0.5f;
+        drawn.width = least;
+    }
+    if (drawn.height < least) {
+        drawn.y -= (least - drawn.height) * 0.5f;
+        drawn.height = least;
+    }
+    return drawn;
+}
 
 void Input::beginFrame() {
     keysDown.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Math.h"
+#include "platform/Rect.h"
 
 #include <map>
 #include <set>
@@ -19,8 +20,17 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+// How far in from each edge of the screen controls stay (a notch, rounded corners, a home bar), in pixels.
+struct SafeInsets {
+    float left = 0, right = 0, top = 0, bottom = 0;
+    bool operator==(const SafeInsets&) const = default;
+};
+
 // What the front-end saw this frame.
 struct Input {
+    // The least side of a touch target, in points (CSS pixels in a browser).
+    static constexpr float kTouchTargetPoints = 44.0f;
+
     std::vector<Touch> touches;
     bool multiTouchEnabled = true;
     // Primary pointer: a mouse button, or the first finger on a touch screen.
@@ -38,6 +48,12 @@ struct Input {
     Vec3 acceleration{0, 0, -1};
     int screenWidth = 1280;
     int screenHeight = 800;
+    // Pixels per point: the device pixel ratio in a browser, 1 elsewhere.
+    float pixelsPerPoint = 1.0f;
+    SafeInsets safeInsets;
+    // The game wants the motion sensor (tilt steering was chosen); a browser that asks the player first
+    // is asked from then on.
+    bool motionWanted = false;
     // The first finger down also acts as the primary pointer button (press, hold, release) at its position.
     bool simulateMouseWithTouches = true;
     int primaryFinger = -1; // the finger acting as the pointer, or -1
@@ -48,6 +64,9 @@ struct Input {
     bool keyDown(const std::string& name) const { return keysDown.count(name) > 0; }
     // Whether a key is held.
     bool key(const std::string& name) const { return keysHeld.count(name) > 0; }
+    // Where a finger reaches a control drawn at `drawn`: the same rectangle grown about its centre to at
+    // least kTouchTargetPoints square.
+    Rect touchTarget(Rect drawn) const;
     // Clears what lasts one frame only (downs, ups, ended touches); the front-end calls it before feeding a
     // frame.
     void beginFrame();

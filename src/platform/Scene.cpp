@@ -247,6 +247,10 @@ void Scene::applicationPause(bool paused) {
     forEachLive([paused](Component& c) { c.onApplicationPause(paused); }, false);
 }
 
+void Scene::screenResized() {
+    forEachLive([](Component& c) { c.onScreenResize(); }, false);
+}
+
 void Scene::destroyNow(Object& o) {
     for (auto& c : o.components_) {
         sleep(*c);

@@ -82,6 +82,8 @@ public:
     void applicationQuit();
     // Tells every live component that the game goes to (true) or comes back from (false) the background.
     void applicationPause(bool paused);
+    // Tells every live component that the screen changed size.
+    void screenResized();
     // Removes destroyed objects (their components get onDisable and onDestroy).
     void removeDestroyed();
     // Replaces everything not kept across loads with what `build` creates, under a new name.

@@ -80,6 +80,12 @@ void LevelDetector::onEnable() {
     }
 }
 
+void LevelDetector::onScreenResize() {
+    GuiTextureSizer(mgui_playGame);
+    GuiTextureSizer(mgui_stuntBoard);
+    GuiTextureSizer(mgui_levelBoard);
+}
+
 void LevelDetector::onStart() {
     mb_entered = false;
     mg_gameCar = scene().findWithTag("Player");
@@ -103,7 +109,8 @@ void LevelDetector::update() {
     // Woken while the play area was hidden: the button could not be found then.
     if (!mgui_playGame) onEnable();
     if (!mgui_playGame) return;
-    const platform::Rect button = mgui_playGame->screenRect(input.screenWidth, input.screenHeight);
+    const platform::Rect button =
+        input.touchTarget(mgui_playGame->screenRect(input.screenWidth, input.screenHeight));
 
     if (StaticVariables::forMobile) {
         for (const platform::Touch& touch : input.touches) {

@@ -32,6 +32,7 @@ public:
     float pageHeight = 800.0f;
 
     void onEnable() override;
+    void onScreenResize() override;
     void onStart() override;
     void update() override;
     void onTriggerEnter(platform::Object& other) override;

@@ -102,3 +102,41 @@ TEST(Sizing, StandaloneSizerAppliesTheReferenceRuleEveryTimeItIsEnabled) {
     sizer->GuiTextureSizer(texture);
     EXPECT_EQ(texture->pixelInset, (Rect{1, 2, 3, 4}));
 }
+
+TEST(Sizing, ElementsAtRestMoveInsideTheSafeAreaAndOthersStay) {
+    struct Case {
+        const char* what;
+        platform::Vec3 at; // the element's screen position
+        float w, h;        // its size in pixels
+        platform::SafeInsets safe;
+        Rect expected; // its inset afterwards
+    };
+    const Case cases[] = {
+        {"a pause button by the notch", {0.02f, 0.85f, 1}, 96, 96, {60, 0, 0, 0}, {34.4f, 0, 96, 96}},
+        {"steer buttons over the home bar", {0.03f, 0.0f, 1}, 100, 80, {60, 60, 0, 20}, {21.6f, 20, 100, 80}},
+        {"a button at the right edge", {0.95f, 0.5f, 1}, 64, 64, {0, 50, 0, 0}, {-50, 0, 64, 64}},
+        {"already inside", {0.5f, 0.5f, 1}, 100, 100, {60, 60, 20, 20}, {0, 0, 100, 100}},
+        {"sliding in from below the screen", {0.01f, -0.9f, 1}, 100, 100, {60, 0, 0, 0}, {0, 0, 100, 100}},
+        {"a backdrop wider than the safe area", {0, 0, 1}, 1280, 800, {60, 60, 0, 0}, {0, 0, 1280, 800}},
+    };
+    for (const Case& c : cases) {
+        TestEngine t;
+        ScreenTexture* texture = nullptr;
+        t.engine.scenes().add("S", [&](platform::Scene& s) {
+            Object& o = s.createObject("E");
+            o.transform().setPosition(c.at);
+            o.transform().setLocalScale(platform::Vec3(0, 0, 0)); // sized by its inset alone
+            texture = &o.addComponent<ScreenTexture>();
+            texture->texture = platform::makeImage("e", static_cast<int>(c.w), static_cast<int>(c.h));
+        });
+        t.engine.start("S");
+        t.engine.input().safeInsets = c.safe;
+        GuiTextureResolution::ApplyReferenceRule(*texture, t.engine.input());
+        GuiTextureResolution::KeepInSafeArea(*texture, t.engine.input());
+        const Rect& r = texture->pixelInset;
+        EXPECT_NEAR(r.x, c.expected.x, 1e-3) << c.what;
+        EXPECT_NEAR(r.y, c.expected.y, 1e-3) << c.what;
+        EXPECT_EQ(r.width, c.expected.width) << c.what;
+        EXPECT_EQ(r.height, c.expected.height) << c.what;
+    }
+}

@@ -91,6 +91,9 @@ TEST_F(SoundControlTest, TwoReleasesTurnSoundOffThenOn) {
 }
 
 TEST_F(SoundControlTest, TheLeftAndBottomEdgesCountButNotTheRightAndTop) {
+    // On a screen of half-size points the 50 x 40 button is larger than a fingertip's target, so its
+    // drawn rectangle is where it takes touches.
+    t.engine.input().pixelsPerPoint = 0.5f;
     struct Case {
         const char* where;
         Vec2 at;
@@ -109,6 +112,18 @@ TEST_F(SoundControlTest, TheLeftAndBottomEdgesCountButNotTheRightAndTop) {
         EXPECT_EQ(SoundControl::Sound, !c.toggles) << c.where;
         EXPECT_EQ(volume(), c.toggles ? 0.0f : 1.0f) << c.where;
     }
+}
+
+TEST_F(SoundControlTest, AButtonLowerThanAFingertipTakesTouchesOverFortyFourPoints) {
+    // 40 pixels tall at one pixel a point: the target reaches 2 pixels below and above it.
+    for (const Vec2 at : {Vec2{120, 198}, Vec2{120, 241.9f}}) {
+        SoundControl::Sound = true;
+        release(at);
+        EXPECT_FALSE(SoundControl::Sound) << at.x << "," << at.y;
+    }
+    SoundControl::Sound = true;
+    release({120, 242});
+    EXPECT_TRUE(SoundControl::Sound);
 }
 
 TEST_F(SoundControlTest, AReleaseOutsideOrOnAnInactiveButtonChangesNothing) {

@@ -46,7 +46,8 @@ WebAudioOutput::~WebAudioOutput() {
     if (playing_) audio_->setMixedByFrontend(false);
 }
 
-void WebAudioOutput::pump() {
+void WebAudioOutput::pump(double frameSeconds) {
+    lead_ = nextLead(lead_, frameSeconds);
     const double queued = web_audio_queued_seconds();
     const bool running = queued >= 0.0;
     if (running != playing_) {
@@ -54,7 +55,7 @@ void WebAudioOutput::pump() {
         audio_->setMixedByFrontend(running);
     }
     if (!running) return;
-    const double missing = std::clamp(kAheadSeconds - queued, 0.0, kAheadSeconds);
+    const double missing = std::clamp(lead_ - queued, 0.0, lead_);
     const int frames = static_cast<int>(std::lround(missing * kSampleRate));
     // Tiny top-ups would schedule hundreds of buffers a second.
     if (frames < kSampleRate / 200) return;

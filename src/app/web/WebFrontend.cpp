@@ -26,6 +26,26 @@ WebFrontend& self(void* data) {
     return *static_cast<WebFrontend*>(data);
 }
 
+// clang-format off
+// The page's safe-area insets in CSS pixels: left, right, top, bottom.
+EM_JS(void, web_safe_area, (float* out), {
+    const s = window.tarmacSafeArea ? window.tarmacSafeArea() : [0, 0, 0, 0];
+    for (let i = 0; i < 4; ++i) HEAPF32[(out >> 2) + i] = s[i];
+});
+
+// The game chose tilt steering: the page asks for the sensor now and, if that needs a gesture, at the next.
+EM_JS(void, web_motion_wanted, (), {
+    Module.tarmacMotionWanted = true;
+    if (window.tarmacAskMotion) window.tarmacAskMotion();
+});
+// clang-format on
+
+// An inset in pixels from one in CSS pixels; what is not a sane number counts as none.
+float insetPixels(float css, double pixelsPerCss) {
+    const double v = css * pixelsPerCss;
+    return std::isfinite(v) && v > 0.0 ? static_cast<float>(std::min(v, double(kMaxCanvasExtent))) : 0.0f;
+}
+
 } // namespace
 
 std::unique_ptr<WebFrontend> WebFrontend::open(platform::Engine& engine, std::string& error) {
@@ -142,6 +162,17 @@ void WebFrontend::hookEvents() {
                                      f.input_.cancelAll(f.engine_->input());
                                      return EM_FALSE;
                                  });
+    // Preventing the default is what lets the browser give the context back.
+    emscripten_set_webglcontextlost_callback(kCanvas, this, EM_FALSE,
+                                             [](int, const void*, void* data) -> EM_BOOL {
+                                                 self(data).contextLost();
+                                                 return EM_TRUE;
+                                             });
+    emscripten_set_webglcontextrestored_callback(kCanvas, this, EM_FALSE,
+                                                 [](int, const void*, void* data) -> EM_BOOL {
+                                                     self(data).contextRestored();
+                                                     return EM_TRUE;
+                                                 });
     // Leaving the page (a reload, a closed tab) saves as going to the background does.
     emscripten_set_beforeunload_callback(this, [](int, const void*, void* data) -> const char* {
         self(data).goneToBackground(true);
@@ -167,9 +198,46 @@ void WebFrontend::sampleGamepads(platform::Input& in) {
     input_.gamepads(pads, in);
 }
 
+void WebFrontend::contextLost() {
+    if (contextLost_) return;
+    contextLost_ = true;
+    // Its GPU objects are gone with the context; deleting them now is harmless and frees the bookkeeping.
+    renderer_.reset();
+    engine_->log().info("graphics: context lost");
+}
+
+void WebFrontend::contextRestored() {
+    if (!contextLost_) return;
+    emscripten_webgl_make_context_current(glContext_);
+    // The restored context has no extensions enabled; emscripten enables its set again.
+    EM_ASM(
+        {
+            const c = GL.getContext($0);
+            if (c) {
+                c.initExtensionsDone = false;
+                GL.initExtensions(c);
+            }
+        },
+        glContext_);
+    std::string error;
+    renderer_ = platform::SceneRenderer::create(error);
+    if (!renderer_) {
+        engine_->log().error("graphics: the context came back but cannot draw: " + error);
+        return;
+    }
+    contextLost_ = false;
+    engine_->log().info("graphics: context restored");
+}
+
 void WebFrontend::goneToBackground(bool hidden) {
     if (hidden == hidden_) return;
     hidden_ = hidden;
+    // A hidden tab is silent; the sound comes back with the page.
+    EM_ASM(
+        {
+            if (Module.tarmacSoundHidden) Module.tarmacSoundHidden($0);
+        },
+        hidden);
     engine_->notifyBackground(hidden);
     // The browser stops calling frames in the background, so the save is stored now.
     storage_.syncIfSaved(engine_->prefs().path());
@@ -194,6 +262,16 @@ bool WebFrontend::beginFrame(platform::Engine& engine, float& deltaTime) {
     in.screenWidth = width;
     in.screenHeight = height;
     pixelsPerCss_ = cssWidth >= 1.0 ? width / cssWidth : ratio;
+    in.pixelsPerPoint = static_cast<float>(pixelsPerCss_);
+    float safe[4] = {0, 0, 0, 0};
+    web_safe_area(safe);
+    in.safeInsets =
+        platform::SafeInsets{insetPixels(safe[0], pixelsPerCss_), insetPixels(safe[1], pixelsPerCss_),
+                             insetPixels(safe[2], pixelsPerCss_), insetPixels(safe[3], pixelsPerCss_)};
+    if (in.motionWanted && !motionAsked_) {
+        motionAsked_ = true;
+        web_motion_wanted();
+    }
 
     input_.endFrame(in, pixelsPerCss_);
 
@@ -210,9 +288,11 @@ bool WebFrontend::beginFrame(platform::Engine& engine, float& deltaTime) {
 
 void WebFrontend::endFrame(platform::Engine& engine) {
     const platform::Input& in = engine.input();
-    emscripten_webgl_make_context_current(glContext_);
-    renderer_->render(engine, in.screenWidth, in.screenHeight);
-    audio_->pump();
+    if (renderer_ && !emscripten_is_webgl_context_lost(glContext_)) {
+        emscripten_webgl_make_context_current(glContext_);
+        renderer_->render(engine, in.screenWidth, in.screenHeight);
+    }
+    audio_->pump(engine.time().unscaledDeltaTime);
     storage_.syncIfSaved(engine.prefs().path());
 }
 

@@ -38,6 +38,10 @@ private:
     void goneToBackground(bool hidden);
     // Reads the browser's gamepads into the input.
     void sampleGamepads(platform::Input& in);
+    // The browser took the GPU away (memory pressure on a phone): nothing draws until it gives it back.
+    void contextLost();
+    // The GPU is back: every shader, mesh, texture and text is made again from the engine's own data.
+    void contextRestored();
 
     platform::Engine* engine_ = nullptr;
     int glContext_ = 0;
@@ -49,4 +53,6 @@ private:
     double pixelsPerCss_ = 1.0;
     std::optional<double> lastFrame_;
     bool hidden_ = false;
+    bool contextLost_ = false;
+    bool motionAsked_ = false;
 };

@@ -84,7 +84,8 @@ void startGame() {
 } // namespace
 
 // Debug hooks for the page's tests: a visible button's screen rectangle in CSS pixels from the top-left
-// as JSON ({"x":…,"y":…,"width":…,"height":…}), or null.
+// as JSON ({"x":…,"y":…,"width":…,"height":…}, and the size of its touch target: "touchWidth",
+// "touchHeight"), or null.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tarmac_button_rect(const char* name) {
     Game& g = game();
     g.answer = "null";
@@ -94,12 +95,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tarmac_button_rect(const char* name)
     if (!button) return g.answer.c_str();
     const platform::Input& in = engine.input();
     platform::Rect r = button->screenRect(in.screenWidth, in.screenHeight);
+    const platform::Rect touch = in.touchTarget(r);
     double cssWidth = 0, cssHeight = 0;
     emscripten_get_element_css_size(WebFrontend::kCanvas, &cssWidth, &cssHeight);
     const double sx = in.screenWidth > 0 ? cssWidth / in.screenWidth : 1.0;
     const double sy = in.screenHeight > 0 ? cssHeight / in.screenHeight : 1.0;
     g.answer = "{\"x\":" + number(r.x * sx) + ",\"y\":" + number((in.screenHeight - r.y - r.height) * sy) +
-               ",\"width\":" + number(r.width * sx) + ",\"height\":" + number(r.height * sy) + "}";
+               ",\"width\":" + number(r.width * sx) + ",\"height\":" + number(r.height * sy) +
+               ",\"touchWidth\":" + number(touch.width * sx) +
+               ",\"touchHeight\":" + number(touch.height * sy) + "}";
     return g.answer.c_str();
 }
 

@@ -13,14 +13,32 @@ std::function<void()>& readyCall() {
 
 // The EM_JS bodies are JavaScript, which the formatter would break (!== and => split apart).
 // clang-format off
-// Mounts the folder and loads it; one sync runs at a time and a request during one runs after it.
+// Mounts the folder and loads it; one sync runs at a time and a request during one runs after it. A browser
+// without IndexedDB (some private modes, storage switched off) plays on with the folder in memory only.
 EM_JS(void, web_storage_mount, (const char* folder), {
     const path = UTF8ToString(folder);
     try {
         FS.mkdir(path);
     } catch (e) {
     }
-    FS.mount(IDBFS, {}, path);
+    const loaded = () => setTimeout(() => Module.ccall('tarmac_storage_loaded', null, [], []), 0);
+    const inMemory = (why) => {
+        console.warn('no storage: ' + why + '; progress is kept only until the page closes');
+        Module.tarmacSyncNow = function() {};
+        if (Module.tarmacNotice) Module.tarmacNotice('Progress will not be kept: this browser gives the game no storage.', 8);
+        loaded();
+    };
+    let hasDatabase = false;
+    try {
+        hasDatabase = typeof indexedDB !== 'undefined' && !!indexedDB && typeof indexedDB.open === 'function';
+    } catch (e) {
+    }
+    if (!hasDatabase) return inMemory('this browser has no IndexedDB');
+    try {
+        FS.mount(IDBFS, {}, path);
+    } catch (e) {
+        return inMemory(String(e));
+    }
     if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
     Module.tarmacSync = {busy: false, again: false};
     Module.tarmacSyncNow = function() {
