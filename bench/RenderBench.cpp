@@ -1,11 +1,15 @@
-// Frames per second of each scene drawn offscreen at 1280 × 800 (render, then wait for the GPU), with the
-// CPU time spent submitting the frame. Run by hand: build/default/bench
+// Frames per second of each scene drawn offscreen at 1280 × 800 (render, then wait for the GPU) at each
+// graphics preset, with the CPU time spent submitting the frame and the draw calls (those of merged scenery
+// apart). The game plays a frame between renders, outside the timing, so what moves keeps moving.
+// Run by hand: build/default/bench
 #include "BenchScenes.h"
 #include "support/RenderProbe.h"
 #include "support/TestEngine.h"
 
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -13,7 +17,7 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 800;
 
-void renderScene(benchmark::State& state, const std::string& scene) {
+void renderScene(benchmark::State& state, const std::string& scene, platform::GraphicsQuality quality) {
     RenderProbe probe;
     if (!probe.ready()) {
         state.SkipWithError(probe.error().c_str());
@@ -26,23 +30,38 @@ void renderScene(benchmark::State& state, const std::string& scene) {
     }
     game.engine.log().setSink([](platform::Log::Level, const std::string&) {});
     enterScene(game, scene);
-    // Let start-up work, fades and first uploads settle before measuring.
-    game.frames(20);
+    game.engine.setRenderOptions(platform::renderOptionsFor(quality));
     platform::SceneRenderer& renderer = probe.renderer();
-    renderer.renderOffscreen(game.engine, kWidth, kHeight);
+    // Let start-up work, fades, first uploads and the merging of scenery settle before measuring.
+    for (int i = 0; i < 20; ++i) {
+        game.frames(1);
+        renderer.renderOffscreen(game.engine, kWidth, kHeight);
+    }
     renderer.finish();
 
     double submitted = 0.0;
+    double processCpu = 0.0;
     for (auto _ : state) {
+        state.PauseTiming();
+        game.frames(1);
+        const std::clock_t before = std::clock();
+        state.ResumeTiming();
         renderer.renderOffscreen(game.engine, kWidth, kHeight);
         renderer.finish();
+        state.PauseTiming();
+        processCpu += static_cast<double>(std::clock() - before) * 1000.0 / CLOCKS_PER_SEC;
+        state.ResumeTiming();
         submitted += renderer.stats().submitMilliseconds;
     }
     const auto frames = static_cast<double>(state.iterations());
     state.counters["scene_kept"] = game.scene().name() == scene;
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.counters["submit_ms"] = submitted / frames;
+    // CPU time of every thread (the rasteriser's too): steadier than the frame time on a busy machine.
+    state.counters["cpu_all_ms"] = processCpu / frames;
     state.counters["draw_calls"] = renderer.stats().drawCalls;
+    state.counters["batch_draws"] = renderer.stats().batchDrawCalls;
+    state.counters["batched"] = renderer.stats().batchedRenderers;
     state.counters["triangles"] = renderer.stats().triangles;
 }
 
@@ -55,14 +74,20 @@ int main(int argc, char** argv) {
         benchmark::AddCustomContext("gl_renderer",
                                     probe.ready() ? probe.renderer().deviceName() : probe.error());
     }
-    for (const std::string& scene : allScenes())
-        benchmark::RegisterBenchmark(("Render/" + scene).c_str(),
-                                     [scene](benchmark::State& state) { renderScene(state, scene); })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->MinTime(1.0)
-            ->Repetitions(3)
-            ->ReportAggregatesOnly(true);
+    const std::pair<const char*, platform::GraphicsQuality> presets[] = {
+        {"high", platform::GraphicsQuality::High},
+        {"medium", platform::GraphicsQuality::Medium},
+        {"low", platform::GraphicsQuality::Low}};
+    for (const auto& [presetName, quality] : presets)
+        for (const std::string& scene : allScenes())
+            benchmark::RegisterBenchmark(
+                ("Render/" + scene + "/" + presetName).c_str(),
+                [scene, quality](benchmark::State& state) { renderScene(state, scene, quality); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->MinTime(1.0)
+                ->Repetitions(3)
+                ->ReportAggregatesOnly(true);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

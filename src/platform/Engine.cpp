@@ -1,5 +1,6 @@
 #include "platform/Engine.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -25,6 +26,14 @@ Engine::~Engine() {
     if (g_current == this) g_current = nullptr;
 }
 
+void Engine::setRenderOptions(const RenderOptions& options) {
+    RenderOptions o = options;
+    o.renderScale = std::isfinite(o.renderScale) ? std::clamp(o.renderScale, 0.5f, 1.0f) : 1.0f;
+    o.msaaSamples = o.msaaSamples > 0 ? 4 : 0;
+    o.drawDistance = std::isfinite(o.drawDistance) && o.drawDistance > 0.0f ? o.drawDistance : 0.0f;
+    renderOptions_ = o;
+}
+
 Engine* Engine::current() {
     return g_current;
 }
@@ -44,6 +53,7 @@ void Engine::switchScene(const std::string& name) {
     // Copy the builder: a scene's build may register scenes and invalidate the pointer.
     SceneManager::Builder copy = *build;
     scene_->replace(name, copy);
+    ++sceneLoads_;
     log_.event(Log::Level::Scene, name);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/Physics.h"
 #include "platform/PreferenceStore.h"
+#include "platform/RenderOptions.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 #include "platform/Scheduler.h"
@@ -57,6 +58,11 @@ public:
     Physics& physics() { return physics_; }
     VirtualInput& virtualInput() { return virtualInput_; }
     LinkOpener& links() { return *links_; }
+    // How the renderers draw the 3D scene (read every frame, so a change shows at once); until set, what
+    // every front-end draws by itself: the High preset.
+    const RenderOptions& renderOptions() const { return renderOptions_; }
+    // Replaces the drawing options; values out of range are brought into it.
+    void setRenderOptions(const RenderOptions& options);
     // Replaces the link opener (the default one only writes a log line); none keeps the current one.
     void setLinkOpener(std::unique_ptr<LinkOpener> opener) {
         if (opener) links_ = std::move(opener);
@@ -70,6 +76,8 @@ public:
     void notifyQuit();
     // The game goes to (true) or comes back from the background: the same, with the flag.
     void notifyBackground(bool inBackground);
+    // How many scenes have loaded so far (each load starts the renderers' caches of scenery afresh).
+    int sceneLoads() const { return sceneLoads_; }
     // Called once per physics step after the components' fixed updates; the physics world hooks in here.
     void setPhysicsStep(std::function<void(float)> step) { physicsStep_ = std::move(step); }
 
@@ -93,6 +101,8 @@ private:
     std::unique_ptr<Scene> scene_;
     std::function<void(float)> physicsStep_;
     double physicsAccumulator_ = 0.0;
+    int sceneLoads_ = 0;
+    RenderOptions renderOptions_ = renderOptionsFor(GraphicsQuality::High);
 };
 
 } // namespace platform
