@@ -21,6 +21,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <map>
+#include <tuple>
 #include <vector>
 
 namespace platform {
@@ -157,9 +158,12 @@ Vec2 anchoredBottomLeft(TextAnchor anchor, Vec2 at, Vec2 size) {
 } // namespace
 
 struct SceneRenderer::Impl {
-    // Per-pixel light, then per-vertex (built the first time it is asked for).
-    std::array<MeshProgram, 2> meshPrograms;
-    std::string meshError;
+    // Per-pixel light, per-vertex, then both again drawing many copies at once (all but the first built
+    // the first time they are asked for).
+    std::array<MeshProgram, 4> meshPrograms;
+    std::array<bool, 4> meshProgramTried{};
+    GLuint instanceBuffer = 0;
+    std::vector<float> instanceData;
     MeshUniforms mu{}; // of the program in use
     ShaderProgram quadProgram;
     QuadUniforms qu{};
@@ -178,7 +182,8 @@ struct SceneRenderer::Impl {
     int maxSamples = 0;
 
     bool init(std::string& error) {
-        if (!buildMeshProgram(false, error)) return false;
+        if (!buildMeshProgram(0, error)) return false;
+        meshProgramTried[0] = true;
         quadProgram = ShaderProgram::build(render::shaders::kQuadVertex, render::shaders::kQuadFragment,
                                            render::buildDialect(), error);
         if (!quadProgram.id()) return false;
@@ -197,11 +202,13 @@ struct SceneRenderer::Impl {
         return true;
     }
 
-    bool buildMeshProgram(bool perVertex, std::string& error) {
+    // Index: 1 for per-vertex light, plus 2 for copies.
+    bool buildMeshProgram(int variant, std::string& error) {
         using render::shaders::meshStage;
-        MeshProgram& p = meshPrograms[perVertex ? 1 : 0];
-        p.program = ShaderProgram::build(meshStage(render::shaders::kMeshVertex, perVertex),
-                                         meshStage(render::shaders::kMeshFragment, perVertex),
+        MeshProgram& p = meshPrograms[static_cast<std::size_t>(variant)];
+        const bool perVertex = (variant & 1) != 0, instanced = (variant & 2) != 0;
+        p.program = ShaderProgram::build(meshStage(render::shaders::kMeshVertex, perVertex, instanced),
+                                         meshStage(render::shaders::kMeshFragment, perVertex, instanced),
                                          render::buildDialect(), error);
         if (!p.program.id()) return false;
         const ShaderProgram& m = p.program;
@@ -222,13 +229,19 @@ struct SceneRenderer::Impl {
         return true;
     }
 
-    // The mesh shader for the options: the per-vertex one when asked for and it builds, else per pixel.
-    const MeshProgram& meshProgram() {
-        if (!options.perPixelLighting) {
-            if (!meshPrograms[1].program.id() && meshError.empty()) buildMeshProgram(true, meshError);
-            if (meshPrograms[1].program.id()) return meshPrograms[1];
+    // The mesh shader for the options, for one mesh or copies; null when that variant does not build (the
+    // per-vertex one falls back on per-pixel light).
+    const MeshProgram* meshProgram(bool instanced) {
+        for (int variant : {(options.perPixelLighting ? 0 : 1) + (instanced ? 2 : 0), instanced ? 2 : 0}) {
+            const auto v = static_cast<std::size_t>(variant);
+            if (!meshProgramTried[v]) {
+                std::string error;
+                buildMeshProgram(variant, error);
+                meshProgramTried[v] = true;
+            }
+            if (meshPrograms[v].program.id()) return &meshPrograms[v];
         }
-        return meshPrograms[0];
+        return nullptr;
     }
 
     static GLuint makeSampler(GLint wrap, GLint minFilter) {
@@ -259,6 +272,7 @@ struct SceneRenderer::Impl {
     ~Impl() {
         for (Surface* s : {&output, &sceneSurface, &resolved})
             release(*s);
+        if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
         if (quadVao) glDeleteVertexArrays(1, &quadVao);
         for (GLuint s : {worldSampler, flatSampler})
             if (s) glDeleteSamplers(1, &s);
@@ -495,18 +509,32 @@ struct SceneRenderer::Impl {
         std::stable_sort(blended.begin(), blended.end(),
                          [](const MeshItem* a, const MeshItem* b) { return a->viewDepth > b->viewDepth; });
 
-        const MeshProgram& program = meshProgram();
-        mu = program.u;
-        glUseProgram(program.program.id());
-        glUniformMatrix4fv(mu.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-        glUniform3fv(mu.cameraPosition, 1, glm::value_ptr(view.position));
-        glUniform3fv(mu.lightDirection, 1, glm::value_ptr(sun.direction));
-        glUniform3fv(mu.lightColor, 1, glm::value_ptr(sun.color));
-        glUniform3fv(mu.ambient, 1, glm::value_ptr(sun.ambient));
-        glUniform3f(mu.fogColor, view.background.r, view.background.g, view.background.b);
-        // The world thins into the sky over the far two thirds of the view.
-        glUniform2f(mu.fogRange, range * 0.3f, range);
-        glUniform1i(mu.texture, 0);
+        // Copies of one mesh in one material go in one draw, at the place of the nearest.
+        const std::vector<std::vector<const MeshItem*>> runs = groupCopies(opaque);
+        const MeshProgram* copies = nullptr;
+        for (const auto& run : runs)
+            if (run.size() > 1) copies = meshProgram(true);
+        const MeshProgram* single = meshProgram(false);
+        if (!single) return;
+        auto setView = [&](const MeshProgram& p) {
+            mu = p.u;
+            glUseProgram(p.program.id());
+            glUniformMatrix4fv(mu.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+            glUniform3fv(mu.cameraPosition, 1, glm::value_ptr(view.position));
+            glUniform3fv(mu.lightDirection, 1, glm::value_ptr(sun.direction));
+            glUniform3fv(mu.lightColor, 1, glm::value_ptr(sun.color));
+            glUniform3fv(mu.ambient, 1, glm::value_ptr(sun.ambient));
+            glUniform3f(mu.fogColor, view.background.r, view.background.g, view.background.b);
+            // The world thins into the sky over the far two thirds of the view.
+            glUniform2f(mu.fogRange, range * 0.3f, range);
+            glUniform1i(mu.texture, 0);
+            glUniform1f(mu.alphaCutoff, 0.5f);
+        };
+        if (copies) {
+            setView(*copies);
+            uploadCopies(runs);
+        }
+        setView(*single);
         glActiveTexture(GL_TEXTURE0);
         glBindSampler(0, worldSampler);
         glEnable(GL_DEPTH_TEST);
@@ -517,15 +545,105 @@ struct SceneRenderer::Impl {
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
         glDepthMask(GL_TRUE);
-        glUniform1f(mu.alphaCutoff, 0.5f);
-        for (const MeshItem* item : opaque)
-            drawMesh(*item);
+        std::size_t firstCopy = 0;
+        for (const auto& run : runs) {
+            if (run.size() > 1 && copies) {
+                glUseProgram(copies->program.id());
+                drawCopies(run, copies->u, firstCopy);
+                firstCopy += run.size();
+                continue;
+            }
+            glUseProgram(single->program.id());
+            mu = single->u;
+            for (const MeshItem* item : run)
+                drawMesh(*item);
+        }
+        glUseProgram(single->program.id());
+        mu = single->u;
         glDepthMask(GL_FALSE);
         glUniform1f(mu.alphaCutoff, 0.0f);
         for (const MeshItem* item : blended)
             drawMesh(*item);
         glDepthMask(GL_TRUE);
         glFrontFace(GL_CW);
+    }
+
+    // The opaque items in runs of copies (same mesh, texture, light and winding), in the order of each
+    // run's nearest member; batches of scenery stand alone.
+    static std::vector<std::vector<const MeshItem*>> groupCopies(const std::vector<MeshItem*>& opaque) {
+        std::vector<std::vector<const MeshItem*>> runs;
+        std::map<std::tuple<const GpuMesh*, GLuint, bool, bool>, std::size_t> open;
+        for (const MeshItem* item : opaque) {
+            if (!item->renderer) {
+                runs.push_back({item});
+                continue;
+            }
+            const auto key = std::make_tuple(item->gpu, item->texture, item->unlit, item->mirrored);
+            auto [it, fresh] = open.try_emplace(key, runs.size());
+            if (fresh) runs.emplace_back();
+            runs[it->second].push_back(item);
+        }
+        return runs;
+    }
+
+    // Per copy: the model matrix, the normal matrix, the colour, the texture placement.
+    static constexpr std::size_t kCopyFloats = 16 + 9 + 4 + 4;
+
+    void uploadCopies(const std::vector<std::vector<const MeshItem*>>& runs) {
+        instanceData.clear();
+        for (const auto& run : runs) {
+            if (run.size() < 2) continue;
+            for (const MeshItem* item : run) {
+                const float* m = glm::value_ptr(item->model);
+                const float* n = glm::value_ptr(item->normalMatrix);
+                instanceData.insert(instanceData.end(), m, m + 16);
+                instanceData.insert(instanceData.end(), n, n + 9);
+                instanceData.insert(instanceData.end(), glm::value_ptr(item->color),
+                                    glm::value_ptr(item->color) + 4);
+                instanceData.insert(instanceData.end(), glm::value_ptr(item->uvTransform),
+                                    glm::value_ptr(item->uvTransform) + 4);
+            }
+        }
+        if (!instanceBuffer) glGenBuffers(1, &instanceBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData.size() * sizeof(float)),
+                     instanceData.data(), GL_STREAM_DRAW);
+    }
+
+    void drawCopies(const std::vector<const MeshItem*>& run, const MeshUniforms& u, std::size_t first) {
+        const MeshItem& lead = *run.front();
+        glUniform1f(u.lit, lead.unlit ? 0.0f : 1.0f);
+        glBindTexture(GL_TEXTURE_2D, lead.texture);
+        glFrontFace(lead.mirrored ? GL_CCW : GL_CW);
+        glBindVertexArray(lead.gpu->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        const auto stride = static_cast<GLsizei>(kCopyFloats * sizeof(float));
+        const std::size_t base = first * kCopyFloats * sizeof(float);
+        // location, components, offset in floats
+        const std::array<std::array<int, 3>, 9> attributes = {{{4, 4, 0},
+                                                               {5, 4, 4},
+                                                               {6, 4, 8},
+                                                               {7, 4, 12},
+                                                               {8, 3, 16},
+                                                               {9, 3, 19},
+                                                               {10, 3, 22},
+                                                               {11, 4, 25},
+                                                               {12, 4, 29}}};
+        for (const auto& [location, components, offset] : attributes) {
+            const auto at = static_cast<GLuint>(location);
+            glEnableVertexAttribArray(at);
+            glVertexAttribPointer(
+                at, components, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<const void*>(base + static_cast<std::size_t>(offset) * sizeof(float)));
+            glVertexAttribDivisor(at, 1);
+        }
+        const auto count = static_cast<GLsizei>(run.size());
+        glDrawElementsInstanced(GL_TRIANGLES, lead.gpu->indexCount, GL_UNSIGNED_INT, nullptr, count);
+        // The mesh's own draws read no copies.
+        for (const auto& attribute : attributes)
+            glDisableVertexAttribArray(static_cast<GLuint>(attribute[0]));
+        ++stats.drawCalls;
+        stats.triangles += lead.gpu->indexCount / 3 * count;
     }
 
     void drawMesh(const MeshItem& item) {

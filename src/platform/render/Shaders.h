@@ -9,7 +9,8 @@ namespace platform::render::shaders {
 
 // Lit meshes: vertex colour × material colour × texture, a sun, a sky/ground ambient, a little specular and
 // rim light, and distance fog toward the camera's background. The light is worked out for every pixel, or,
-// with PER_VERTEX_LIGHTING defined, at the corners and blended across (cheaper, for weak GPUs).
+// with PER_VERTEX_LIGHTING defined, at the corners and blended across (cheaper, for weak GPUs). With
+// INSTANCED defined, each copy of the mesh brings its own placement and material as vertex attributes.
 inline constexpr std::string_view kMeshLight = R"(
 uniform float uLit;
 uniform vec3 uCameraPosition;
@@ -40,10 +41,23 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProjection;
+#ifdef INSTANCED
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
+layout(location = 8) in vec3 aNormal0;
+layout(location = 9) in vec3 aNormal1;
+layout(location = 10) in vec3 aNormal2;
+layout(location = 11) in vec4 aTint;
+layout(location = 12) in vec4 aUvTransform;
+flat out vec4 vTint;
+#else
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
-uniform mat4 uViewProjection;
 uniform vec4 uUvTransform;
+#endif
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -53,11 +67,21 @@ out vec3 vDiffuse;
 out vec3 vAdded;
 #endif
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+#ifdef INSTANCED
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    mat3 normalMatrix = mat3(aNormal0, aNormal1, aNormal2);
+    vec4 uvTransform = aUvTransform;
+    vTint = aTint;
+#else
+    mat4 model = uModel;
+    mat3 normalMatrix = uNormalMatrix;
+    vec4 uvTransform = uUvTransform;
+#endif
+    vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = normalMatrix * aNormal;
     // Texture v runs up the picture; pictures are stored top row first.
-    vUv = aUv * uUvTransform.zw + uUvTransform.xy;
+    vUv = aUv * uvTransform.zw + uvTransform.xy;
     vUv.y = 1.0 - vUv.y;
     vColor = aColor;
     gl_Position = uViewProjection * world;
@@ -83,11 +107,19 @@ in vec4 vColor;
 in vec3 vDiffuse;
 in vec3 vAdded;
 #endif
+#ifdef INSTANCED
+flat in vec4 vTint;
+#endif
 layout(location = 0) out vec4 fragColor;
 void main() {
+#ifdef INSTANCED
+    vec4 material = vTint;
+#else
+    vec4 material = uColor;
+#endif
     vec4 texel = texture(uTexture, vUv);
-    vec3 albedo = (texel.a > 0.0 ? texel.rgb / texel.a : vec3(0.0)) * vColor.rgb * uColor.rgb;
-    float alpha = texel.a * vColor.a * uColor.a;
+    vec3 albedo = (texel.a > 0.0 ? texel.rgb / texel.a : vec3(0.0)) * vColor.rgb * material.rgb;
+    float alpha = texel.a * vColor.a * material.a;
     if (alpha < uAlphaCutoff) discard;
     vec3 rgb = albedo;
 #ifdef PER_VERTEX_LIGHTING
@@ -109,9 +141,11 @@ void main() {
 }
 )";
 
-// A mesh shader's body for per-pixel or per-vertex light: the variant's switch, the light, then the stage.
-inline std::string meshStage(std::string_view stage, bool perVertexLighting) {
+// A mesh shader's body for per-pixel or per-vertex light, one mesh or many copies of it: the variant's
+// switches, the light, then the stage.
+inline std::string meshStage(std::string_view stage, bool perVertexLighting, bool instanced = false) {
     std::string body = perVertexLighting ? "#define PER_VERTEX_LIGHTING 1\n" : "";
+    if (instanced) body += "#define INSTANCED 1\n";
     body += kMeshLight;
     body += stage;
     return body;

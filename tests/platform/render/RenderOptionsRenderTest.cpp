@@ -167,6 +167,36 @@ TEST_F(StaticBatchRender, RenderersThatArriveAfterTheFirstFrameAreNeverMerged) {
     EXPECT_EQ(stats().drawCalls, 2);
 }
 
+TEST_F(StaticBatchRender, CopiesOfAMovingMeshAreDrawnTogetherEachInItsOwnPlaceAndColour) {
+    const Color colours[] = {Color(0.9f, 0.1f, 0.1f, 1), Color(0.1f, 0.9f, 0.1f, 1),
+                             Color(0.1f, 0.1f, 0.9f, 1)};
+    std::vector<platform::Renderer*> boxes;
+    start([&](platform::Scene& s) {
+        addCamera(s, Vec3(0, 0, -10), Vec3(0, 0, 1), kSky);
+        auto shared = std::make_shared<const platform::Mesh>(MB::box(Vec3(1.5f)));
+        for (int i = 0; i < 3; ++i) {
+            boxes.push_back(&addMesh(s, MB::box(Vec3(1)), Vec3(-3.0f + 3.0f * i, 0, 0), colours[i]));
+            boxes.back()->mesh = shared;
+            boxes.back()->object().addComponent<platform::RigidBody>().isKinematic = true;
+        }
+    });
+    for (int i = 0; i < kSettled; ++i) {
+        boxes[1]->transform().setPosition(Vec3(0, 0.5f * static_cast<float>(i % 2), 0));
+        frame();
+    }
+    boxes[1]->transform().setPosition(Vec3(0, 0, 0));
+    const platform::Image image = frame();
+    EXPECT_EQ(stats().drawCalls, 1);
+    EXPECT_EQ(stats().triangles, 36);
+    EXPECT_EQ(stats().batchedRenderers, 0);
+    const float step = 3.0f / 10.0f / std::tan(glm::radians(30.0f)) * kHeight / 2.0f;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const float x = kWidth / 2.0f + step * static_cast<float>(i - 1);
+        EXPECT_TRUE(sameColor(averageColor(image, Rect{x - 3, kHeight / 2.0f - 3, 6, 6}), colours[i], 0.03f));
+    }
+}
+
 TEST_F(RenderOptionsRender, ADrawDistanceLeavesOutWhatLiesBeyondIt) {
     start([](platform::Scene& s) {
         addCamera(s, Vec3(0, 0, -10), Vec3(0, 0, 1), kSky);
