@@ -38,6 +38,10 @@ TEST_F(ShaderProgramTest, TheRenderersShadersBuildInBothDialects) {
                            shaders::meshStage(shaders::kMeshFragment, false)},
                           {"mesh lit per vertex", shaders::meshStage(shaders::kMeshVertex, true),
                            shaders::meshStage(shaders::kMeshFragment, true)},
+                          {"mesh copies lit per pixel", shaders::meshStage(shaders::kMeshVertex, false, true),
+                           shaders::meshStage(shaders::kMeshFragment, false, true)},
+                          {"mesh copies lit per vertex", shaders::meshStage(shaders::kMeshVertex, true, true),
+                           shaders::meshStage(shaders::kMeshFragment, true, true)},
                           {"quad", std::string(shaders::kQuadVertex), std::string(shaders::kQuadFragment)}};
     for (const Pair& p : pairs)
         for (GlslDialect dialect : {GlslDialect::Desktop330, GlslDialect::Es300}) {
