@@ -1,11 +1,15 @@
-// Frames per second of each scene drawn offscreen at 1280 × 800 (render, then wait for the GPU), with the
-// CPU time spent submitting the frame; "RenderPhone/" draws "Traffic" at a landscape phone's 844 × 390 points
-// at 1x and 2x, beside the browser's figures. Run by hand: build/default/bench
+// Frames per second of each scene drawn offscreen at 1280 × 800 (render, then wait for the GPU) at each
+// graphics preset, with the CPU time spent submitting the frame and the draw calls (those of merged scenery
+// apart); "RenderPhone/" draws "Traffic" at a landscape phone's 844 × 390 points at 1x and 2x (the High
+// preset), beside the browser's figures. The 20 frames of play before measuring are each drawn, so the
+// renderer sees what moves and what stays (and merges the scenery) as in a game. Run by hand:
+// build/default/bench
 #include "BenchScenes.h"
 #include "support/RenderProbe.h"
 #include "support/TestEngine.h"
 
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,8 +19,8 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 800;
 
-void renderScene(benchmark::State& state, const std::string& scene, int width = kWidth,
-                 int height = kHeight) {
+void renderScene(benchmark::State& state, const std::string& scene, platform::GraphicsQuality quality,
+                 int width = kWidth, int height = kHeight) {
     RenderProbe probe;
     if (!probe.ready()) {
         state.SkipWithError(probe.error().c_str());
@@ -29,23 +33,32 @@ void renderScene(benchmark::State& state, const std::string& scene, int width = 
     }
     game.engine.log().setSink([](platform::Log::Level, const std::string&) {});
     enterScene(game, scene);
-    // Let start-up work, fades and first uploads settle before measuring.
-    game.frames(20);
+    game.engine.setRenderOptions(platform::renderOptionsFor(quality));
     platform::SceneRenderer& renderer = probe.renderer();
-    renderer.renderOffscreen(game.engine, width, height);
+    // Let start-up work, fades, first uploads and the merging of scenery settle before measuring.
+    for (int i = 0; i < 20; ++i) {
+        game.frames(1);
+        renderer.renderOffscreen(game.engine, width, height);
+    }
     renderer.finish();
 
     double submitted = 0.0;
+    const std::clock_t before = std::clock();
     for (auto _ : state) {
         renderer.renderOffscreen(game.engine, width, height);
         renderer.finish();
         submitted += renderer.stats().submitMilliseconds;
     }
+    const double processCpu = static_cast<double>(std::clock() - before) * 1000.0 / CLOCKS_PER_SEC;
     const auto frames = static_cast<double>(state.iterations());
     state.counters["scene_kept"] = game.scene().name() == scene;
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.counters["submit_ms"] = submitted / frames;
+    // CPU time of every thread (the rasteriser's too): steadier than the frame time on a busy machine.
+    state.counters["cpu_all_ms"] = processCpu / frames;
     state.counters["draw_calls"] = renderer.stats().drawCalls;
+    state.counters["batch_draws"] = renderer.stats().batchDrawCalls;
+    state.counters["batched"] = renderer.stats().batchedRenderers;
     state.counters["triangles"] = renderer.stats().triangles;
 }
 
@@ -58,18 +71,26 @@ int main(int argc, char** argv) {
         benchmark::AddCustomContext("gl_renderer",
                                     probe.ready() ? probe.renderer().deviceName() : probe.error());
     }
-    for (const std::string& scene : allScenes())
-        benchmark::RegisterBenchmark(("Render/" + scene).c_str(),
-                                     [scene](benchmark::State& state) { renderScene(state, scene); })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->MinTime(1.0)
-            ->Repetitions(3)
-            ->ReportAggregatesOnly(true);
+    const std::pair<const char*, platform::GraphicsQuality> presets[] = {
+        {"high", platform::GraphicsQuality::High},
+        {"medium", platform::GraphicsQuality::Medium},
+        {"low", platform::GraphicsQuality::Low}};
+    for (const auto& [presetName, quality] : presets)
+        for (const std::string& scene : allScenes())
+            benchmark::RegisterBenchmark(
+                ("Render/" + scene + "/" + presetName).c_str(),
+                [scene, quality](benchmark::State& state) { renderScene(state, scene, quality); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->MinTime(1.0)
+                ->Repetitions(3)
+                ->ReportAggregatesOnly(true);
     for (const auto& [width, height] : {std::pair{844, 390}, std::pair{1688, 780}})
         benchmark::RegisterBenchmark(
             ("RenderPhone/Traffic/" + std::to_string(width) + "x" + std::to_string(height)).c_str(),
-            [width, height](benchmark::State& state) { renderScene(state, "Traffic", width, height); })
+            [width, height](benchmark::State& state) {
+                renderScene(state, "Traffic", platform::GraphicsQuality::High, width, height);
+            })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->MinTime(1.0)

@@ -2,6 +2,7 @@
 
 #include "platform/Resources.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -33,6 +34,14 @@ Engine::~Engine() {
     }
 }
 
+void Engine::setRenderOptions(const RenderOptions& options) {
+    RenderOptions o = options;
+    o.renderScale = std::isfinite(o.renderScale) ? std::clamp(o.renderScale, 0.5f, 1.0f) : 1.0f;
+    o.msaaSamples = o.msaaSamples > 0 ? 4 : 0;
+    o.drawDistance = std::isfinite(o.drawDistance) && o.drawDistance > 0.0f ? o.drawDistance : 0.0f;
+    renderOptions_ = o;
+}
+
 Engine* Engine::current() {
     return g_current;
 }
@@ -52,6 +61,7 @@ void Engine::switchScene(const std::string& name) {
     // Copy the builder: a scene's build may register scenes and invalidate the pointer.
     SceneManager::Builder copy = *build;
     scene_->replace(name, copy);
+    ++sceneLoads_;
     log_.event(Log::Level::Scene, name);
 }
 

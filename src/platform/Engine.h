@@ -58,14 +58,15 @@ public:
     Physics& physics() { return physics_; }
     VirtualInput& virtualInput() { return virtualInput_; }
     LinkOpener& links() { return *links_; }
+    // How the renderers draw the 3D scene (read every frame, so a change shows at once); until set, what
+    // every front-end draws by itself: the High preset.
+    const RenderOptions& renderOptions() const { return renderOptions_; }
+    // Replaces the drawing options; values out of range are brought into it.
+    void setRenderOptions(const RenderOptions& options);
     // Replaces the link opener (the default one only writes a log line); none keeps the current one.
     void setLinkOpener(std::unique_ptr<LinkOpener> opener) {
         if (opener) links_ = std::move(opener);
     }
-
-    // How the renderers draw; they read it each frame, so a change applies at once.
-    const RenderOptions& renderOptions() const { return renderOptions_; }
-    void setRenderOptions(const RenderOptions& options) { renderOptions_ = options; }
 
     // Loads the first scene at once (no frame runs); false for an unknown name.
     bool start(const std::string& scene);
@@ -77,6 +78,8 @@ public:
     void notifyQuit();
     // The game goes to (true) or comes back from the background: the same, with the flag.
     void notifyBackground(bool inBackground);
+    // How many scenes have loaded so far (each load starts the renderers' caches of scenery afresh).
+    int sceneLoads() const { return sceneLoads_; }
     // Called once per physics step after the components' fixed updates; the physics world hooks in here.
     void setPhysicsStep(std::function<void(float)> step) { physicsStep_ = std::move(step); }
 
@@ -99,13 +102,14 @@ private:
     VirtualInput virtualInput_;
     std::unique_ptr<Scene> scene_;
     std::function<void(float)> physicsStep_;
-    RenderOptions renderOptions_;
     double physicsAccumulator_ = 0.0;
     // The screen the live elements were last sized for.
     int sizedWidth_ = 0;
     int sizedHeight_ = 0;
     float sizedPixelsPerPoint_ = 1.0f;
     SafeInsets sizedInsets_;
+    int sceneLoads_ = 0;
+    RenderOptions renderOptions_ = renderOptionsFor(GraphicsQuality::High);
 };
 
 } // namespace platform

@@ -5,13 +5,13 @@ namespace platform {
 RenderOptions renderOptionsFor(GraphicsQuality quality) {
     switch (quality) {
     case GraphicsQuality::Low:
-        return {0.5f, 0, false, 150.0f};
+        return RenderOptions{0.5f, 0, false, 150.0f};
     case GraphicsQuality::Medium:
-        return {0.75f, 0, true, 250.0f};
+        return RenderOptions{0.75f, 0, true, 250.0f};
     case GraphicsQuality::High:
         break;
     }
-    return {1.0f, 4, true, 0.0f};
+    return RenderOptions{1.0f, 4, true, 0.0f};
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 namespace platform {
 
+// How the 3D scene is drawn; screen pictures, texts and the GUI always draw at the screen's own pixels.
 struct RenderOptions {
     float renderScale = 1.0f;     // 0.5 to 1: the 3D scene drawn at this fraction of the screen's pixels
     int msaaSamples = 0;          // 0 or 4

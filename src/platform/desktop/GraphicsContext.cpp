@@ -20,7 +20,7 @@ std::string sdlError() {
     return e && *e ? e : "unknown SDL error";
 }
 
-void requestAttributes(int samples) {
+void requestAttributes() {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -31,8 +31,8 @@ void requestAttributes(int samples) {
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 }
 
 // The context's "major.minor" from GL_VERSION, read without a GL loader (this file links none).
@@ -84,23 +84,17 @@ std::unique_ptr<GraphicsContext> GraphicsContext::open(const GraphicsSettings& s
     const int width = std::max(settings.width, 1);
     const int height = std::max(settings.height, 1);
 
-    // A visible window smooths its edges with multisampling when the driver offers it; hidden surfaces
-    // are drawn into the renderer's own target instead.
+    // No multisampled window: the renderer multisamples in a surface of its own when the options ask for it.
     std::string lastError;
-    for (int samples : {settings.hidden ? 0 : 4, 0}) {
-        requestAttributes(samples);
-        context->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                            SDL_WINDOWPOS_CENTERED, width, height, flags);
-        if (!context->window_) {
-            lastError = "cannot open a window: " + sdlError();
-            continue;
-        }
-        context->glContext_ = SDL_GL_CreateContext(context->window_);
-        if (context->glContext_) break;
+    requestAttributes();
+    context->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!context->window_) {
+        lastError = "cannot open a window: " + sdlError();
+    } else if (context->glContext_ = SDL_GL_CreateContext(context->window_); !context->glContext_) {
         lastError = "no OpenGL 3.3 core context: " + sdlError();
         SDL_DestroyWindow(context->window_);
         context->window_ = nullptr;
-        if (samples == 0) break;
     }
     if (!context->glContext_) {
         error = lastError;

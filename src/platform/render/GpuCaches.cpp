@@ -110,6 +110,14 @@ const GpuMesh* MeshCache::get(const MeshRef& mesh) {
         attribute(3, 4, offsetof(Vertex, color));
         glBindVertexArray(0);
         g.indexCount = static_cast<GLsizei>(indices.size());
+        // From the vertices rather than the mesh's bounds, which hand-built meshes may not have updated.
+        Vec3 lo = m.vertices.front().position, hi = lo;
+        for (const Vertex& v : m.vertices) {
+            lo = glm::min(lo, v.position);
+            hi = glm::max(hi, v.position);
+        }
+        g.centre = (lo + hi) * 0.5f;
+        g.radius = glm::length(hi - lo) * 0.5f;
     }
     auto [placed, inserted] = entries_.emplace(mesh.get(), entry);
     return placed->second.drawable ? &placed->second.gpu : nullptr;

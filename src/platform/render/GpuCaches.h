@@ -18,6 +18,8 @@ struct GpuMesh {
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
     GLsizei indexCount = 0;
+    Vec3 centre{0.0f}; // bounding sphere of the vertices, in the mesh's own space
+    float radius = 0.0f;
 };
 
 // A picture on the GPU, its colours premultiplied by alpha.

@@ -5,12 +5,14 @@
 #include "platform/Light.h"
 #include "platform/Renderer.h"
 #include "platform/Resources.h"
+#include "platform/RigidBody.h"
 #include "platform/ScreenText.h"
 #include "platform/ScreenTexture.h"
 #include "platform/Text3D.h"
 #include "platform/render/GpuCaches.h"
 #include "platform/render/ShaderProgram.h"
 #include "platform/render/Shaders.h"
+#include "platform/render/StaticBatches.h"
 
 #include <algorithm>
 #include <array>
@@ -19,6 +21,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <map>
+#include <tuple>
 #include <vector>
 
 namespace platform {
@@ -60,12 +63,13 @@ struct View {
     Vec3 up{0, 1, 0};
     Color background{0, 0, 0, 1};
     float farClip = 1000.0f;
+    float focal = 1.0f; // the projection's vertical scale: screen half-heights per unit of depth
     std::array<Vec4, 6> planes{};
 };
 
-// One mesh to draw this frame, resolved once for every camera.
+// One mesh to draw this frame, resolved once for every camera: a renderer's, or a batch of scenery.
 struct MeshItem {
-    const Renderer* renderer;
+    const Renderer* renderer; // null for a batch
     const GpuMesh* gpu;
     GLuint texture;
     Mat4 model;
@@ -73,7 +77,16 @@ struct MeshItem {
     bool mirrored; // negative scale turns the winding inside out
     Vec3 centre;   // world bounding sphere
     float radius;
+    Color color{1, 1, 1, 1};
+    Vec4 uvTransform{0, 0, 1, 1}; // offset, then scale
+    bool unlit = false;
     float viewDepth = 0.0f;
+};
+
+// A mesh shader and where its uniforms are.
+struct MeshProgram {
+    ShaderProgram program;
+    MeshUniforms u{};
 };
 
 // A screen element in layer order.
@@ -105,7 +118,9 @@ bool sphereVisible(const std::array<Vec4, 6>& planes, Vec3 centre, float radius)
 View makeView(const Camera& camera, float aspect) {
     View v;
     v.view = camera.viewMatrix();
-    v.viewProjection = camera.projectionMatrix(aspect) * v.view;
+    const Mat4 projection = camera.projectionMatrix(aspect);
+    v.viewProjection = projection * v.view;
+    v.focal = std::abs(projection[1][1]);
     const Transform& t = camera.transform();
     v.position = t.position();
     v.right = t.right();
@@ -120,20 +135,16 @@ Vec3 rgb(Color c) {
     return Vec3(c.r, c.g, c.b);
 }
 
-// The bounding sphere of a mesh's vertices, from its bounds (recomputed so hand-built meshes cull right).
-void meshSphere(const Mesh& mesh, Vec3& centre, float& radius) {
-    if (mesh.vertices.empty()) {
-        centre = Vec3(0.0f);
-        radius = 0.0f;
-        return;
-    }
-    Vec3 lo = mesh.vertices.front().position, hi = lo;
-    for (const Vertex& v : mesh.vertices) {
-        lo = glm::min(lo, v.position);
-        hi = glm::max(hi, v.position);
-    }
-    centre = (lo + hi) * 0.5f;
-    radius = glm::length(hi - lo) * 0.5f;
+// Whether the object or one above it has a rigid body, which may move it.
+bool hasBody(const Object& object) {
+    for (const Object* o = &object; o; o = o->parent())
+        if (o->getComponent<RigidBody>()) return true;
+    return false;
+}
+
+// How far the world is drawn for that camera: its far plane, or the draw distance when nearer.
+float viewRange(const View& view, const RenderOptions& options) {
+    return options.drawDistance > 0.0f ? std::min(view.farClip, options.drawDistance) : view.farClip;
 }
 
 // Where a block of that size goes for an anchor at a point: the block's bottom-left, y up.
@@ -147,14 +158,20 @@ Vec2 anchoredBottomLeft(TextAnchor anchor, Vec2 at, Vec2 size) {
 } // namespace
 
 struct SceneRenderer::Impl {
-    ShaderProgram meshProgram;
+    // Per-pixel light, per-vertex, then both again drawing many copies at once (all but the first built
+    // the first time they are asked for).
+    std::array<MeshProgram, 4> meshPrograms;
+    std::array<bool, 4> meshProgramTried{};
+    GLuint instanceBuffer = 0;
+    std::vector<float> instanceData;
+    MeshUniforms mu{}; // of the program in use
     ShaderProgram quadProgram;
-    MeshUniforms mu{};
     QuadUniforms qu{};
+    render::StaticBatches batches;
+    RenderOptions options;
     GLuint quadVao = 0;
-    GLuint worldSampler = 0;  // repeat, mipmapped: mesh textures
-    GLuint flatSampler = 0;   // clamped, no mipmaps: pixels on screen
-    GLuint shrinkSampler = 0; // clamped, mipmapped: 3D text seen from afar
+    GLuint worldSampler = 0; // repeat, mipmapped: mesh textures
+    GLuint flatSampler = 0;  // clamped, no mipmaps: pixels on screen
     render::MeshCache meshes;
     render::TextureCache textures;
     render::TextCache texts{kTextCacheCapacity};
@@ -164,45 +181,12 @@ struct SceneRenderer::Impl {
     long namedFrame = -1;
     int maxSamples = 0;
 
-    // The offscreen target: a multisampled surface resolved into a plain one that capture reads.
-    struct Target {
-        GLuint drawFramebuffer = 0, colorSamples = 0, depth = 0;
-        GLuint resolveFramebuffer = 0, color = 0;
-        int width = 0, height = 0;
-    } target;
-    GLuint readFramebuffer = 0;
-    int readWidth = 0, readHeight = 0;
-    RenderStats stats;
-
-    ~Impl() {
-        releaseTarget();
-        if (quadVao) glDeleteVertexArrays(1, &quadVao);
-        for (GLuint s : {worldSampler, flatSampler, shrinkSampler})
-            if (s) glDeleteSamplers(1, &s);
-    }
-
     bool init(std::string& error) {
-        meshProgram = ShaderProgram::build(render::shaders::kMeshVertex, render::shaders::kMeshFragment,
-                                           render::buildDialect(), error);
-        if (!meshProgram.id()) return false;
+        if (!buildMeshProgram(0, error)) return false;
+        meshProgramTried[0] = true;
         quadProgram = ShaderProgram::build(render::shaders::kQuadVertex, render::shaders::kQuadFragment,
                                            render::buildDialect(), error);
         if (!quadProgram.id()) return false;
-        const ShaderProgram& m = meshProgram;
-        mu = MeshUniforms{m.uniform("uModel"),
-                          m.uniform("uNormalMatrix"),
-                          m.uniform("uViewProjection"),
-                          m.uniform("uUvTransform"),
-                          m.uniform("uTexture"),
-                          m.uniform("uColor"),
-                          m.uniform("uLit"),
-                          m.uniform("uAlphaCutoff"),
-                          m.uniform("uCameraPosition"),
-                          m.uniform("uLightDirection"),
-                          m.uniform("uLightColor"),
-                          m.uniform("uAmbient"),
-                          m.uniform("uFogColor"),
-                          m.uniform("uFogRange")};
         const ShaderProgram& q = quadProgram;
         qu = QuadUniforms{q.uniform("uMatrix"),     q.uniform("uCorners"), q.uniform("uUvRect"),
                           q.uniform("uTexture"),    q.uniform("uTint"),    q.uniform("uPanel"),
@@ -210,13 +194,54 @@ struct SceneRenderer::Impl {
         glGenVertexArrays(1, &quadVao);
         worldSampler = makeSampler(GL_REPEAT, GL_LINEAR_MIPMAP_LINEAR);
         flatSampler = makeSampler(GL_CLAMP_TO_EDGE, GL_LINEAR);
-        shrinkSampler = makeSampler(GL_CLAMP_TO_EDGE, GL_LINEAR_MIPMAP_LINEAR);
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
         if (glGetError() != GL_NO_ERROR) {
             error = "the OpenGL context refused the renderer's set-up";
             return false;
         }
         return true;
+    }
+
+    // Index: 1 for per-vertex light, plus 2 for copies.
+    bool buildMeshProgram(int variant, std::string& error) {
+        using render::shaders::meshStage;
+        MeshProgram& p = meshPrograms[static_cast<std::size_t>(variant)];
+        const bool perVertex = (variant & 1) != 0, instanced = (variant & 2) != 0;
+        p.program = ShaderProgram::build(meshStage(render::shaders::kMeshVertex, perVertex, instanced),
+                                         meshStage(render::shaders::kMeshFragment, perVertex, instanced),
+                                         render::buildDialect(), error);
+        if (!p.program.id()) return false;
+        const ShaderProgram& m = p.program;
+        p.u = MeshUniforms{m.uniform("uModel"),
+                           m.uniform("uNormalMatrix"),
+                           m.uniform("uViewProjection"),
+                           m.uniform("uUvTransform"),
+                           m.uniform("uTexture"),
+                           m.uniform("uColor"),
+                           m.uniform("uLit"),
+                           m.uniform("uAlphaCutoff"),
+                           m.uniform("uCameraPosition"),
+                           m.uniform("uLightDirection"),
+                           m.uniform("uLightColor"),
+                           m.uniform("uAmbient"),
+                           m.uniform("uFogColor"),
+                           m.uniform("uFogRange")};
+        return true;
+    }
+
+    // The mesh shader for the options, for one mesh or copies; null when that variant does not build (the
+    // per-vertex one falls back on per-pixel light).
+    const MeshProgram* meshProgram(bool instanced) {
+        for (int variant : {(options.perPixelLighting ? 0 : 1) + (instanced ? 2 : 0), instanced ? 2 : 0}) {
+            const auto v = static_cast<std::size_t>(variant);
+            if (!meshProgramTried[v]) {
+                std::string error;
+                buildMeshProgram(variant, error);
+                meshProgramTried[v] = true;
+            }
+            if (meshPrograms[v].program.id()) return &meshPrograms[v];
+        }
+        return nullptr;
     }
 
     static GLuint makeSampler(GLint wrap, GLint minFilter) {
@@ -229,15 +254,35 @@ struct SceneRenderer::Impl {
         return s;
     }
 
-    // ---- offscreen target
+    // ---- surfaces
 
-    void releaseTarget() {
-        for (GLuint fb : {target.drawFramebuffer, target.resolveFramebuffer})
-            if (fb) glDeleteFramebuffers(1, &fb);
-        for (GLuint rb : {target.colorSamples, target.depth, target.color})
+    // A framebuffer of our own: colour (multisampled or not) and optionally depth, in renderbuffers.
+    struct Surface {
+        GLuint framebuffer = 0, color = 0, depth = 0;
+        int width = 0, height = 0, samples = 0;
+        bool withDepth = false;
+    };
+    Surface output;       // what renderOffscreen draws into and capture reads
+    Surface sceneSurface; // the 3D scene when it is multisampled or drawn at a fraction of the screen
+    Surface resolved;     // a multisampled scene resolved, before it is stretched or shown
+    GLuint readFramebuffer = 0;
+    int readWidth = 0, readHeight = 0;
+    RenderStats stats;
+
+    ~Impl() {
+        for (Surface* s : {&output, &sceneSurface, &resolved})
+            release(*s);
+        if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
+        if (quadVao) glDeleteVertexArrays(1, &quadVao);
+        for (GLuint s : {worldSampler, flatSampler})
+            if (s) glDeleteSamplers(1, &s);
+    }
+
+    static void release(Surface& s) {
+        if (s.framebuffer) glDeleteFramebuffers(1, &s.framebuffer);
+        for (GLuint rb : {s.color, s.depth})
             if (rb) glDeleteRenderbuffers(1, &rb);
-        // The multisampled framebuffer may be the resolve one; both ids are gone now.
-        target = Target{};
+        s = Surface{};
     }
 
     static GLuint renderbuffer(int samples, GLenum format, int width, int height) {
@@ -251,41 +296,36 @@ struct SceneRenderer::Impl {
         return rb;
     }
 
-    bool buildTarget(int width, int height, int samples) {
-        Target& t = target;
-        t.width = width;
-        t.height = height;
-        glGenFramebuffers(1, &t.resolveFramebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, t.resolveFramebuffer);
-        t.color = renderbuffer(0, GL_RGBA8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
-        if (samples > 0) {
-            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
-            glGenFramebuffers(1, &t.drawFramebuffer);
-            glBindFramebuffer(GL_FRAMEBUFFER, t.drawFramebuffer);
-            t.colorSamples = renderbuffer(samples, GL_RGBA8, width, height);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.colorSamples);
-        }
-        t.depth = renderbuffer(samples, GL_DEPTH_COMPONENT24, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
-        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
-
-    bool ensureTarget(int width, int height) {
-        if (target.resolveFramebuffer && target.width == width && target.height == height) return true;
-        releaseTarget();
+    // Makes the surface that size and kind if it is not already; false (and no surface) if it cannot be.
+    static bool ensure(Surface& s, int width, int height, int samples, bool withDepth) {
+        if (s.framebuffer && s.width == width && s.height == height && s.samples == samples &&
+            s.withDepth == withDepth)
+            return true;
+        release(s);
         GLint maxSize = 0;
         glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
         if (width > maxSize || height > maxSize) return false;
-        if (buildTarget(width, height, std::min(4, maxSamples))) return true;
-        releaseTarget();
-        if (buildTarget(width, height, 0)) return true;
-        releaseTarget();
-        return false;
+        s = Surface{0, 0, 0, width, height, samples, withDepth};
+        glGenFramebuffers(1, &s.framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
+        s.color = renderbuffer(samples, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.color);
+        if (withDepth) {
+            s.depth = renderbuffer(samples, GL_DEPTH_COMPONENT24, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, s.depth);
+        }
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) release(s);
+        return complete;
     }
 
-    GLuint drawTarget() const {
-        return target.drawFramebuffer ? target.drawFramebuffer : target.resolveFramebuffer;
+    static void blit(GLuint from, int fromWidth, int fromHeight, GLuint to, int toWidth, int toHeight) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+        const bool stretched = fromWidth != toWidth || fromHeight != toHeight;
+        glBlitFramebuffer(0, 0, fromWidth, fromHeight, 0, 0, toWidth, toHeight, GL_COLOR_BUFFER_BIT,
+                          stretched ? GL_LINEAR : GL_NEAREST);
     }
 
     // ---- frame
@@ -301,15 +341,69 @@ struct SceneRenderer::Impl {
         return textures.get(it->second, true);
     }
 
-    void drawFrame(Engine& engine, int width, int height, GLuint framebuffer) {
-        const auto started = std::chrono::steady_clock::now();
-        stats = RenderStats{};
+    static void bindForDrawing(GLuint framebuffer, int width, int height) {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glViewport(0, 0, width, height);
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
 
+    // Draws the frame into `framebuffer` (0: the window's), `hasDepth` if it has a depth buffer. The 3D
+    // scene goes through a surface of our own when multisampled or drawn at a fraction of the size, then
+    // is copied (stretched) across; screen pictures, texts and the GUI are drawn at full size on top.
+    void drawFrame(Engine& engine, int width, int height, GLuint framebuffer) {
+        const auto started = std::chrono::steady_clock::now();
+        stats = RenderStats{};
+        options = engine.renderOptions();
+        const int samples = options.msaaSamples > 0 ? std::min(options.msaaSamples, maxSamples) : 0;
+        const float scale = std::clamp(options.renderScale, 0.5f, 1.0f);
+        const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+        const int sceneHeight =
+            std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+        const bool scaled = sceneWidth != width || sceneHeight != height;
+        bool own = (samples > 0 || scaled) && ensure(sceneSurface, sceneWidth, sceneHeight, samples, true);
+        // Without multisampling when the driver will not make that surface.
+        if (!own && samples > 0 && scaled) own = ensure(sceneSurface, sceneWidth, sceneHeight, 0, true);
+
+        if (own) {
+            bindForDrawing(sceneSurface.framebuffer, sceneWidth, sceneHeight);
+            drawScene(engine, sceneWidth, sceneHeight);
+            if (!scaled) drawOverlay(engine, width, height);
+            GLuint from = sceneSurface.framebuffer;
+            // A multisampled surface resolves only into one of its own size and format (which the window's
+            // may not be); the stretch comes after.
+            if (sceneSurface.samples > 0 && (scaled || framebuffer == 0) &&
+                ensure(resolved, sceneWidth, sceneHeight, 0, false)) {
+                blit(from, sceneWidth, sceneHeight, resolved.framebuffer, sceneWidth, sceneHeight);
+                from = resolved.framebuffer;
+            }
+            blit(from, sceneWidth, sceneHeight, framebuffer, width, height);
+            if (scaled) {
+                bindForDrawing(framebuffer, width, height);
+                drawOverlay(engine, width, height);
+            }
+        } else {
+            bindForDrawing(framebuffer, width, height);
+            drawScene(engine, width, height);
+            drawOverlay(engine, width, height);
+        }
+
+        glBindVertexArray(0);
+        glUseProgram(0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        meshes.sweep();
+        textures.sweep();
+        stats.meshesCached = meshes.size();
+        stats.texturesCached = textures.size();
+        stats.textsCached = texts.size();
+        stats.batchedRenderers = batches.memberCount();
+        stats.submitMilliseconds =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    }
+
+    // Every camera by depth: its background, the world's meshes, the 3D texts.
+    void drawScene(Engine& engine, int width, int height) {
         Scene& scene = engine.scene();
         std::vector<const Camera*> cameras;
         for (const Camera* c : scene.componentsOfType<Camera>())
@@ -332,21 +426,14 @@ struct SceneRenderer::Impl {
             glClear(first ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) : GL_DEPTH_BUFFER_BIT);
             first = false;
             drawWorld(items, view, sun);
-            drawText3D(scene, view);
+            drawText3D(scene, view, height);
         }
+    }
 
-        drawScreen(scene, width, height);
+    // The screen's own layer: pictures and texts in layer order, then the GUI.
+    void drawOverlay(Engine& engine, int width, int height) {
+        drawScreen(engine.scene(), width, height);
         drawGui(engine.gui(), width, height);
-
-        glBindVertexArray(0);
-        glUseProgram(0);
-        meshes.sweep();
-        textures.sweep();
-        stats.meshesCached = meshes.size();
-        stats.texturesCached = textures.size();
-        stats.textsCached = texts.size();
-        stats.submitMilliseconds =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     }
 
     static Sun findSun(const Scene& scene) {
@@ -365,6 +452,7 @@ struct SceneRenderer::Impl {
 
     std::vector<MeshItem> gatherMeshes(Engine& engine) {
         std::vector<MeshItem> items;
+        batches.beginFrame(engine.sceneLoads());
         for (const Renderer* r : engine.scene().componentsOfType<Renderer>()) {
             if (!r->enabled() || !r->visible || !r->mesh) continue;
             const GpuMesh* gpu = meshes.get(r->mesh);
@@ -374,21 +462,28 @@ struct SceneRenderer::Impl {
             const float det = glm::determinant(linear);
             // A flattened object has no area to show (and no normal matrix).
             if (!std::isfinite(det) || std::abs(det) < 1e-12f) continue;
-            MeshItem item{r,
-                          gpu,
-                          namedTexture(engine, r->texture).id,
-                          model,
-                          glm::transpose(glm::inverse(linear)),
-                          det < 0.0f,
-                          Vec3(0.0f),
-                          0.0f};
-            Vec3 centre;
-            float radius = 0.0f;
-            meshSphere(*r->mesh, centre, radius);
+            const GLuint texture = namedTexture(engine, r->texture).id;
+            const render::RendererState state{r->mesh.get(),    texture,         model,    r->color,
+                                              r->textureOffset, r->textureScale, r->unlit, det < 0.0f};
+            if (batches.observe(*r, state, hasBody(r->object()))) continue;
+            MeshItem item{r,          gpu,        texture, model, glm::transpose(glm::inverse(linear)),
+                          det < 0.0f, Vec3(0.0f), 0.0f};
+            item.color = r->color;
+            item.uvTransform = Vec4(r->textureOffset, r->textureScale);
+            item.unlit = r->unlit;
             const float stretch =
                 std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
-            item.centre = Vec3(model * Vec4(centre, 1.0f));
-            item.radius = radius * stretch;
+            item.centre = Vec3(model * Vec4(gpu->centre, 1.0f));
+            item.radius = gpu->radius * stretch;
+            items.push_back(item);
+        }
+        // Renderers that joined a batch this frame are drawn by it from now on.
+        if (batches.endFrame(meshes))
+            std::erase_if(items, [&](const MeshItem& item) { return batches.batched(*item.renderer); });
+        for (const render::StaticBatches::Batch& b : batches.batches()) {
+            if (!b.gpu) continue;
+            MeshItem item{nullptr, b.gpu, b.texture, Mat4(1.0f), glm::mat3(1.0f), false, b.centre, b.radius};
+            item.unlit = b.unlit;
             items.push_back(item);
         }
         return items;
@@ -396,9 +491,14 @@ struct SceneRenderer::Impl {
 
     void drawWorld(std::vector<MeshItem>& items, const View& view, const Sun& sun) {
         std::vector<MeshItem*> opaque, blended;
+        const float range = viewRange(view, options);
         for (MeshItem& item : items) {
-            const float alpha = item.renderer->color.a;
+            const float alpha = item.color.a;
             if (alpha <= 0.0f || !sphereVisible(view.planes, item.centre, item.radius)) continue;
+            // Beyond the draw distance the fog has hidden it completely.
+            if (options.drawDistance > 0.0f &&
+                glm::distance(item.centre, view.position) - item.radius > range)
+                continue;
             item.viewDepth = -(view.view * Vec4(item.centre, 1.0f)).z;
             (alpha < 1.0f ? blended : opaque).push_back(&item);
         }
@@ -409,16 +509,32 @@ struct SceneRenderer::Impl {
         std::stable_sort(blended.begin(), blended.end(),
                          [](const MeshItem* a, const MeshItem* b) { return a->viewDepth > b->viewDepth; });
 
-        glUseProgram(meshProgram.id());
-        glUniformMatrix4fv(mu.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-        glUniform3fv(mu.cameraPosition, 1, glm::value_ptr(view.position));
-        glUniform3fv(mu.lightDirection, 1, glm::value_ptr(sun.direction));
-        glUniform3fv(mu.lightColor, 1, glm::value_ptr(sun.color));
-        glUniform3fv(mu.ambient, 1, glm::value_ptr(sun.ambient));
-        glUniform3f(mu.fogColor, view.background.r, view.background.g, view.background.b);
-        // The world thins into the sky over the far two thirds of the view.
-        glUniform2f(mu.fogRange, view.farClip * 0.3f, view.farClip);
-        glUniform1i(mu.texture, 0);
+        // Copies of one mesh in one material go in one draw, at the place of the nearest.
+        const std::vector<std::vector<const MeshItem*>> runs = groupCopies(opaque);
+        const MeshProgram* copies = nullptr;
+        for (const auto& run : runs)
+            if (run.size() > 1) copies = meshProgram(true);
+        const MeshProgram* single = meshProgram(false);
+        if (!single) return;
+        auto setView = [&](const MeshProgram& p) {
+            mu = p.u;
+            glUseProgram(p.program.id());
+            glUniformMatrix4fv(mu.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+            glUniform3fv(mu.cameraPosition, 1, glm::value_ptr(view.position));
+            glUniform3fv(mu.lightDirection, 1, glm::value_ptr(sun.direction));
+            glUniform3fv(mu.lightColor, 1, glm::value_ptr(sun.color));
+            glUniform3fv(mu.ambient, 1, glm::value_ptr(sun.ambient));
+            glUniform3f(mu.fogColor, view.background.r, view.background.g, view.background.b);
+            // The world thins into the sky over the far two thirds of the view.
+            glUniform2f(mu.fogRange, range * 0.3f, range);
+            glUniform1i(mu.texture, 0);
+            glUniform1f(mu.alphaCutoff, 0.5f);
+        };
+        if (copies) {
+            setView(*copies);
+            uploadCopies(runs);
+        }
+        setView(*single);
         glActiveTexture(GL_TEXTURE0);
         glBindSampler(0, worldSampler);
         glEnable(GL_DEPTH_TEST);
@@ -429,9 +545,21 @@ struct SceneRenderer::Impl {
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
         glDepthMask(GL_TRUE);
-        glUniform1f(mu.alphaCutoff, 0.5f);
-        for (const MeshItem* item : opaque)
-            drawMesh(*item);
+        std::size_t firstCopy = 0;
+        for (const auto& run : runs) {
+            if (run.size() > 1 && copies) {
+                glUseProgram(copies->program.id());
+                drawCopies(run, copies->u, firstCopy);
+                firstCopy += run.size();
+                continue;
+            }
+            glUseProgram(single->program.id());
+            mu = single->u;
+            for (const MeshItem* item : run)
+                drawMesh(*item);
+        }
+        glUseProgram(single->program.id());
+        mu = single->u;
         glDepthMask(GL_FALSE);
         glUniform1f(mu.alphaCutoff, 0.0f);
         for (const MeshItem* item : blended)
@@ -440,19 +568,97 @@ struct SceneRenderer::Impl {
         glFrontFace(GL_CW);
     }
 
+    // The opaque items in runs of copies (same mesh, texture, light and winding), in the order of each
+    // run's nearest member; batches of scenery stand alone.
+    static std::vector<std::vector<const MeshItem*>> groupCopies(const std::vector<MeshItem*>& opaque) {
+        std::vector<std::vector<const MeshItem*>> runs;
+        std::map<std::tuple<const GpuMesh*, GLuint, bool, bool>, std::size_t> open;
+        for (const MeshItem* item : opaque) {
+            if (!item->renderer) {
+                runs.push_back({item});
+                continue;
+            }
+            const auto key = std::make_tuple(item->gpu, item->texture, item->unlit, item->mirrored);
+            auto [it, fresh] = open.try_emplace(key, runs.size());
+            if (fresh) runs.emplace_back();
+            runs[it->second].push_back(item);
+        }
+        return runs;
+    }
+
+    // Per copy: the model matrix, the normal matrix, the colour, the texture placement.
+    static constexpr std::size_t kCopyFloats = 16 + 9 + 4 + 4;
+
+    void uploadCopies(const std::vector<std::vector<const MeshItem*>>& runs) {
+        instanceData.clear();
+        for (const auto& run : runs) {
+            if (run.size() < 2) continue;
+            for (const MeshItem* item : run) {
+                const float* m = glm::value_ptr(item->model);
+                const float* n = glm::value_ptr(item->normalMatrix);
+                instanceData.insert(instanceData.end(), m, m + 16);
+                instanceData.insert(instanceData.end(), n, n + 9);
+                instanceData.insert(instanceData.end(), glm::value_ptr(item->color),
+                                    glm::value_ptr(item->color) + 4);
+                instanceData.insert(instanceData.end(), glm::value_ptr(item->uvTransform),
+                                    glm::value_ptr(item->uvTransform) + 4);
+            }
+        }
+        if (!instanceBuffer) glGenBuffers(1, &instanceBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData.size() * sizeof(float)),
+                     instanceData.data(), GL_STREAM_DRAW);
+    }
+
+    void drawCopies(const std::vector<const MeshItem*>& run, const MeshUniforms& u, std::size_t first) {
+        const MeshItem& lead = *run.front();
+        glUniform1f(u.lit, lead.unlit ? 0.0f : 1.0f);
+        glBindTexture(GL_TEXTURE_2D, lead.texture);
+        glFrontFace(lead.mirrored ? GL_CCW : GL_CW);
+        glBindVertexArray(lead.gpu->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        const auto stride = static_cast<GLsizei>(kCopyFloats * sizeof(float));
+        const std::size_t base = first * kCopyFloats * sizeof(float);
+        // location, components, offset in floats
+        const std::array<std::array<int, 3>, 9> attributes = {{{4, 4, 0},
+                                                               {5, 4, 4},
+                                                               {6, 4, 8},
+                                                               {7, 4, 12},
+                                                               {8, 3, 16},
+                                                               {9, 3, 19},
+                                                               {10, 3, 22},
+                                                               {11, 4, 25},
+                                                               {12, 4, 29}}};
+        for (const auto& [location, components, offset] : attributes) {
+            const auto at = static_cast<GLuint>(location);
+            glEnableVertexAttribArray(at);
+            glVertexAttribPointer(
+                at, components, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<const void*>(base + static_cast<std::size_t>(offset) * sizeof(float)));
+            glVertexAttribDivisor(at, 1);
+        }
+        const auto count = static_cast<GLsizei>(run.size());
+        glDrawElementsInstanced(GL_TRIANGLES, lead.gpu->indexCount, GL_UNSIGNED_INT, nullptr, count);
+        // The mesh's own draws read no copies.
+        for (const auto& attribute : attributes)
+            glDisableVertexAttribArray(static_cast<GLuint>(attribute[0]));
+        ++stats.drawCalls;
+        stats.triangles += lead.gpu->indexCount / 3 * count;
+    }
+
     void drawMesh(const MeshItem& item) {
-        const Renderer& r = *item.renderer;
         glUniformMatrix4fv(mu.model, 1, GL_FALSE, glm::value_ptr(item.model));
         glUniformMatrix3fv(mu.normalMatrix, 1, GL_FALSE, glm::value_ptr(item.normalMatrix));
-        glUniform4f(mu.uvTransform, r.textureOffset.x, r.textureOffset.y, r.textureScale.x, r.textureScale.y);
-        glUniform4fv(mu.color, 1, glm::value_ptr(r.color));
-        glUniform1f(mu.lit, r.unlit ? 0.0f : 1.0f);
+        glUniform4fv(mu.uvTransform, 1, glm::value_ptr(item.uvTransform));
+        glUniform4fv(mu.color, 1, glm::value_ptr(item.color));
+        glUniform1f(mu.lit, item.unlit ? 0.0f : 1.0f);
         glBindTexture(GL_TEXTURE_2D, item.texture);
         // Meshes wind clockwise seen from outside once the view flips z; a mirrored object flips it back.
         glFrontFace(item.mirrored ? GL_CCW : GL_CW);
         glBindVertexArray(item.gpu->vao);
         glDrawElements(GL_TRIANGLES, item.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
+        if (!item.renderer) ++stats.batchDrawCalls;
         stats.triangles += item.gpu->indexCount / 3;
     }
 
@@ -501,10 +707,29 @@ struct SceneRenderer::Impl {
         return {Vec3(x, y, 0), Vec3(x + w, y, 0), Vec3(x, y + h, 0), Vec3(x + w, y + h, 0)};
     }
 
-    void drawText3D(const Scene& scene, const View& view) {
+    // The pixel size to rasterise a label at: about its size on screen, in steps of two, so that it is never
+    // shrunk more than twice and needs no mipmaps (which stall the software rasteriser's draws).
+    static int labelRaster(int size, float emWorld, float depth, const View& view, int screenHeight) {
+        // Rasterised up to four times its nominal size, so it stays sharp when the camera comes close.
+        const int finest = std::clamp(size * 4, 32, 128);
+        if (!(depth > 1e-3f)) return finest;
+        const float onScreen = emWorld * view.focal * 0.5f * static_cast<float>(screenHeight) / depth;
+        int raster = 8;
+        while (raster < finest && static_cast<float>(raster) < onScreen)
+            raster *= 2;
+        return std::min(raster, finest);
+    }
+
+    void drawText3D(const Scene& scene, const View& view, int screenHeight) {
         std::vector<const Text3D*> labels;
-        for (const Text3D* t : scene.componentsOfType<Text3D>())
-            if (t->enabled() && !t->text.empty() && t->color.a > 0.0f) labels.push_back(t);
+        const float range = viewRange(view, options);
+        for (const Text3D* t : scene.componentsOfType<Text3D>()) {
+            if (!t->enabled() || t->text.empty() || t->color.a <= 0.0f) continue;
+            if (options.drawDistance > 0.0f &&
+                glm::distance(t->transform().position(), view.position) > range)
+                continue;
+            labels.push_back(t);
+        }
         if (labels.empty()) return;
         auto depthOf = [&](const Text3D* t) {
             return -(view.view * Vec4(t->transform().position(), 1.0f)).z;
@@ -516,17 +741,18 @@ struct SceneRenderer::Impl {
         glDepthMask(GL_FALSE);
         for (const Text3D* t : labels) {
             const int size = t->fontSize > 0 ? t->fontSize : kDefaultFontSize;
-            // Rasterised finer than its nominal size so it stays sharp when the camera comes close.
-            const int raster = std::clamp(size * 4, 32, 128);
-            const GpuTexture* tex = texts.get(kDefaultFont, raster, t->text, true);
-            if (!tex) continue;
             const Vec3 scale = t->transform().lossyScale();
+            const float emWorld =
+                t->characterSize * kText3DUnitsPerPixel * static_cast<float>(size) * scale.y;
+            const int raster = labelRaster(size, std::abs(emWorld), depthOf(t), view, screenHeight);
+            const GpuTexture* tex = texts.get(kDefaultFont, raster, t->text);
+            if (!tex) continue;
             const float unit = t->characterSize * kText3DUnitsPerPixel * static_cast<float>(size) /
                                static_cast<float>(raster);
             const Vec3 right = view.right * (static_cast<float>(tex->width) * unit * scale.x * 0.5f);
             const Vec3 up = view.up * (static_cast<float>(tex->height) * unit * scale.y * 0.5f);
             const Vec3 p = t->transform().position();
-            drawQuad({p - right - up, p + right - up, p - right + up, p + right + up}, tex->id, shrinkSampler,
+            drawQuad({p - right - up, p + right - up, p - right + up, p + right + up}, tex->id, flatSampler,
                      t->color);
         }
         glDepthMask(GL_TRUE);
@@ -653,15 +879,9 @@ void SceneRenderer::renderOffscreen(Engine& engine, int width, int height) {
     Impl& d = *impl_;
     d.stats = RenderStats{};
     d.readWidth = d.readHeight = 0;
-    if (width <= 0 || height <= 0 || !d.ensureTarget(width, height)) return;
-    d.drawFrame(engine, width, height, d.drawTarget());
-    if (d.target.drawFramebuffer) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.target.drawFramebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.target.resolveFramebuffer);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    d.readFramebuffer = d.target.resolveFramebuffer;
+    if (width <= 0 || height <= 0 || !Impl::ensure(d.output, width, height, 0, true)) return;
+    d.drawFrame(engine, width, height, d.output.framebuffer);
+    d.readFramebuffer = d.output.framebuffer;
     d.readWidth = width;
     d.readHeight = height;
 }

@@ -17,6 +17,8 @@ struct RenderStats {
     int meshesCached = 0;            // meshes with buffers on the GPU
     int texturesCached = 0;          // pictures uploaded
     int textsCached = 0;             // rasterised texts kept
+    int batchDrawCalls = 0;          // draws of merged scenery
+    int batchedRenderers = 0;        // renderers drawn inside those merged meshes
 };
 
 // Draws the running scene with OpenGL 3.3: every camera by depth (background colour, lit meshes with their

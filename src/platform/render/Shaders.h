@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // The renderer's shader bodies; shaderPrefix() puts the version line (and ES precisions) in front, so each
@@ -7,75 +8,148 @@
 namespace platform::render::shaders {
 
 // Lit meshes: vertex colour × material colour × texture, a sun, a sky/ground ambient, a little specular and
-// rim light, and distance fog toward the camera's background.
+// rim light, and distance fog toward the camera's background. The light is worked out for every pixel, or,
+// with PER_VERTEX_LIGHTING defined, at the corners and blended across (cheaper, for weak GPUs). With
+// INSTANCED defined, each copy of the mesh brings its own placement and material as vertex attributes.
+inline constexpr std::string_view kMeshLight = R"(
+uniform float uLit;
+uniform vec3 uCameraPosition;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+// What multiplies the surface's colour, and what light adds on top of it.
+void shade(vec3 n, vec3 world, out vec3 diffuse, out vec3 added) {
+    vec3 toLight = -uLightDirection;
+    vec3 toEye = normalize(uCameraPosition - world);
+    float lambert = max(dot(n, toLight), 0.0);
+    // Sky from above, a darker bounce from the ground: shaded sides keep their shape.
+    vec3 ambient = uAmbient * mix(0.6, 1.1, 0.5 + 0.5 * n.y);
+    vec3 halfway = normalize(toLight + toEye);
+    float specular = lambert > 0.0 ? pow(max(dot(n, halfway), 0.0), 40.0) * 0.22 : 0.0;
+    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.12;
+    diffuse = ambient + uLightColor * lambert;
+    added = uLightColor * specular + uAmbient * rim;
+}
+vec3 unitNormal(vec3 n) {
+    float len = length(n);
+    return len > 0.0 ? n / len : vec3(0.0, 1.0, 0.0);
+}
+)";
+
 inline constexpr std::string_view kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProjection;
+#ifdef INSTANCED
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
+layout(location = 8) in vec3 aNormal0;
+layout(location = 9) in vec3 aNormal1;
+layout(location = 10) in vec3 aNormal2;
+layout(location = 11) in vec4 aTint;
+layout(location = 12) in vec4 aUvTransform;
+flat out vec4 vTint;
+#else
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
-uniform mat4 uViewProjection;
 uniform vec4 uUvTransform;
+#endif
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+#ifdef PER_VERTEX_LIGHTING
+out vec3 vDiffuse;
+out vec3 vAdded;
+#endif
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+#ifdef INSTANCED
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    mat3 normalMatrix = mat3(aNormal0, aNormal1, aNormal2);
+    vec4 uvTransform = aUvTransform;
+    vTint = aTint;
+#else
+    mat4 model = uModel;
+    mat3 normalMatrix = uNormalMatrix;
+    vec4 uvTransform = uUvTransform;
+#endif
+    vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = normalMatrix * aNormal;
     // Texture v runs up the picture; pictures are stored top row first.
-    vUv = aUv * uUvTransform.zw + uUvTransform.xy;
+    vUv = aUv * uvTransform.zw + uvTransform.xy;
     vUv.y = 1.0 - vUv.y;
     vColor = aColor;
     gl_Position = uViewProjection * world;
+#ifdef PER_VERTEX_LIGHTING
+    vDiffuse = vec3(1.0);
+    vAdded = vec3(0.0);
+    if (uLit > 0.5) shade(unitNormal(vNormal), vWorld, vDiffuse, vAdded);
+#endif
 }
 )";
 
 inline constexpr std::string_view kMeshFragment = R"(
 uniform sampler2D uTexture;
 uniform vec4 uColor;
-uniform float uLit;
 uniform float uAlphaCutoff;
-uniform vec3 uCameraPosition;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+#ifdef PER_VERTEX_LIGHTING
+in vec3 vDiffuse;
+in vec3 vAdded;
+#endif
+#ifdef INSTANCED
+flat in vec4 vTint;
+#endif
 layout(location = 0) out vec4 fragColor;
 void main() {
+#ifdef INSTANCED
+    vec4 material = vTint;
+#else
+    vec4 material = uColor;
+#endif
     vec4 texel = texture(uTexture, vUv);
-    vec3 albedo = (texel.a > 0.0 ? texel.rgb / texel.a : vec3(0.0)) * vColor.rgb * uColor.rgb;
-    float alpha = texel.a * vColor.a * uColor.a;
+    vec3 albedo = (texel.a > 0.0 ? texel.rgb / texel.a : vec3(0.0)) * vColor.rgb * material.rgb;
+    float alpha = texel.a * vColor.a * material.a;
     if (alpha < uAlphaCutoff) discard;
     vec3 rgb = albedo;
+#ifdef PER_VERTEX_LIGHTING
+    rgb = albedo * vDiffuse + vAdded;
+#else
     if (uLit > 0.5) {
-        vec3 n = vNormal;
-        float len = length(n);
-        n = len > 0.0 ? n / len : vec3(0.0, 1.0, 0.0);
+        vec3 n = unitNormal(vNormal);
         if (!gl_FrontFacing) n = -n;
-        vec3 toLight = -uLightDirection;
-        vec3 toEye = normalize(uCameraPosition - vWorld);
-        float lambert = max(dot(n, toLight), 0.0);
-        // Sky from above, a darker bounce from the ground: shaded sides keep their shape.
-        vec3 ambient = uAmbient * mix(0.6, 1.1, 0.5 + 0.5 * n.y);
-        vec3 halfway = normalize(toLight + toEye);
-        float specular = lambert > 0.0 ? pow(max(dot(n, halfway), 0.0), 40.0) * 0.22 : 0.0;
-        float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.12;
-        rgb = albedo * (ambient + uLightColor * lambert) + uLightColor * specular + uAmbient * rim;
+        vec3 diffuse;
+        vec3 added;
+        shade(n, vWorld, diffuse, added);
+        rgb = albedo * diffuse + added;
     }
+#endif
     float fog = smoothstep(uFogRange.x, uFogRange.y, distance(uCameraPosition, vWorld));
     rgb = mix(rgb, uFogColor, fog);
     float outAlpha = uAlphaCutoff > 0.0 ? 1.0 : alpha;
     fragColor = vec4(rgb * outAlpha, outAlpha);
 }
 )";
+
+// A mesh shader's body for per-pixel or per-vertex light, one mesh or many copies of it: the variant's
+// switches, the light, then the stage.
+inline std::string meshStage(std::string_view stage, bool perVertexLighting, bool instanced = false) {
+    std::string body = perVertexLighting ? "#define PER_VERTEX_LIGHTING 1\n" : "";
+    if (instanced) body += "#define INSTANCED 1\n";
+    body += kMeshLight;
+    body += stage;
+    return body;
+}
 
 // Quads: four corners from uniforms (no vertex buffer), for screen pictures, text, GUI and 3D text. A picture
 // is tinted per channel and clamped; a panel is a rounded rectangle with an outline, smoothed at its edge.

@@ -32,10 +32,17 @@ TEST(ShaderPrefix, OpensWithTheVersionAndForEsTheDefaultPrecisions) {
 TEST_F(ShaderProgramTest, TheRenderersShadersBuildInBothDialects) {
     struct Pair {
         const char* name;
-        std::string_view vertex, fragment;
+        std::string vertex, fragment;
     };
-    const Pair pairs[] = {{"mesh", shaders::kMeshVertex, shaders::kMeshFragment},
-                          {"quad", shaders::kQuadVertex, shaders::kQuadFragment}};
+    const Pair pairs[] = {{"mesh lit per pixel", shaders::meshStage(shaders::kMeshVertex, false),
+                           shaders::meshStage(shaders::kMeshFragment, false)},
+                          {"mesh lit per vertex", shaders::meshStage(shaders::kMeshVertex, true),
+                           shaders::meshStage(shaders::kMeshFragment, true)},
+                          {"mesh copies lit per pixel", shaders::meshStage(shaders::kMeshVertex, false, true),
+                           shaders::meshStage(shaders::kMeshFragment, false, true)},
+                          {"mesh copies lit per vertex", shaders::meshStage(shaders::kMeshVertex, true, true),
+                           shaders::meshStage(shaders::kMeshFragment, true, true)},
+                          {"quad", std::string(shaders::kQuadVertex), std::string(shaders::kQuadFragment)}};
     for (const Pair& p : pairs)
         for (GlslDialect dialect : {GlslDialect::Desktop330, GlslDialect::Es300}) {
             SCOPED_TRACE(std::string(p.name) + (dialect == GlslDialect::Es300 ? " as ES 3.00" : " as 3.30"));

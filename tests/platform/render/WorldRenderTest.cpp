@@ -445,7 +445,7 @@ TEST_F(WorldRender, MeshBuffersLiveAsLongAsTheirMeshes) {
     });
     frame();
     EXPECT_EQ(stats().meshesCached, 2) << "one box shared three times, one sphere";
-    EXPECT_EQ(stats().drawCalls, 4);
+    EXPECT_EQ(stats().drawCalls, 2) << "the three copies of the box in one draw, the sphere";
     renderers[3]->object().destroy();
     game.frames(1);
     frame();
