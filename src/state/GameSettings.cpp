@@ -84,6 +84,8 @@ void GameSettings::Apply(platform::Engine& engine) const {
     audio.setBusVolume(platform::AudioBus::Music, musicVolume);
     if (platform::Object* readout = engine.scene().findIncludingInactive(kFpsReadout))
         readout->setActive(showFps);
+    // A browser asks the player before it gives the motion sensor: the page asks once tilt is chosen.
+    if (scheme == ControlScheme::Tilt) engine.input().motionWanted = true;
     if (graphics == GraphicsChoice::None) {
         if (frontendOptions) engine.setRenderOptions(*frontendOptions);
         frontendOptions.reset();

@@ -153,7 +153,8 @@ void LevelDetector::ShowLevelSelectUI() {
                                  : mf_openBoard ? mf_openBoard(engine().prefs())
                                                 : nullptr;
     if (board && picture) board->texture = std::move(picture);
-    showTexture(mgui_playGame, true);
+    // A locked zone's board says what opens it in place of a play button that would do nothing.
+    showTexture(mgui_playGame, !locked);
     showTexture(mgui_stuntBoard, mb_isStunt);
     showTexture(mgui_levelBoard, !mb_isStunt);
 }

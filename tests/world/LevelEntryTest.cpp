@@ -149,8 +149,13 @@ TEST(LevelEntry, UnlockRuleForEveryZone) {
                 EntryWorld e(c.z2);
                 EXPECT_EQ(e.hiddenLocks(), c.hiddenLocks);
                 StaticVariables::sv_rateNow = rateBefore;
-                e.enterAndPress(z.name);
                 const bool expected = c.starts[i] == 'Y';
+                // A locked zone offers no play button (its board says what opens it); the rule of a press
+                // still holds when the shared button is up all the same (another zone may show it).
+                e.detector(z.name).onTriggerEnter(*e.w.player());
+                EXPECT_EQ(e.picture("PlayGame").enabled(), expected);
+                e.picture("PlayGame").setEnabled(true);
+                e.pressPlay();
                 EXPECT_EQ(started(e, z), expected);
                 const bool rateAfter = expected && z.rateNow ? *z.rateNow : rateBefore;
                 EXPECT_EQ(StaticVariables::sv_rateNow, rateAfter);
