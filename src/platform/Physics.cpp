@@ -204,6 +204,8 @@ VehicleTuning sane(const VehicleTuning& in) {
     fix(t.rollInfluence, d.rollInfluence, 0.0f, 2.0f);
     fix(t.downforce, d.downforce, 0.0f, 1000.0f);
     fix(t.rollingResistance, d.rollingResistance, 0.0f, 100.0f);
+    fix(t.engineBraking, d.engineBraking, 0.0f, 100.0f);
+    fix(t.handBrakeGrip, d.handBrakeGrip, 0.0f, 1.0f);
     t.centerOfMass = clampLength(finiteOr(t.centerOfMass, d.centerOfMass), 100.0f);
     return t;
 }
@@ -797,8 +799,11 @@ void Physics::Impl::driveVehicles(float dt) {
                 engine = -t.reverseForce * -accel;
             }
         } else {
-            // Coasting: a light rolling brake, which also holds a parked car still.
-            brake = t.rollingResistance * t.mass * dt / float(std::max(enabled, 1));
+            // Coasting: a light rolling brake, which also holds a parked car still, and the engine's drag,
+            // which fades out near a standstill as a clutch would open.
+            constexpr float kEngineBrakingFull = 8.0f; // m/s
+            const float engineDrag = t.engineBraking * std::min(1.0f, std::abs(speed) / kEngineBrakingFull);
+            brake = (t.rollingResistance + engineDrag) * t.mass * dt / float(std::max(enabled, 1));
         }
 
         for (int i = 0; i < count; ++i) {
@@ -812,7 +817,7 @@ void Physics::Impl::driveVehicles(float dt) {
             wi.m_suspensionStiffness = t.suspensionStiffness;
             wi.m_wheelsDampingCompression = t.suspensionCompression;
             wi.m_wheelsDampingRelaxation = t.suspensionDamping;
-            wi.m_frictionSlip = t.tyreGrip;
+            wi.m_frictionSlip = t.tyreGrip * (vc.handBrake && w && !w->front ? t.handBrakeGrip : 1.0f);
             wi.m_rollInfluence = t.rollInfluence;
             wi.m_maxSuspensionForce = t.mass * g * 8.0f;
             wi.m_bIsFrontWheel = w && w->front;
@@ -820,6 +825,31 @@ void Physics::Impl::driveVehicles(float dt) {
             car.applyEngineForce(drivesThis && driven > 0 ? engine / float(driven) : 0.0f, i);
             car.setBrake(s.on ? brake : 0.0f, i);
             car.setSteeringValue(s.on && w->front ? glm::radians(angle) : 0.0f, i);
+        }
+
+        // The hand brake pulled on the move with the wheels turned: the sliding rear swings the car round,
+        // carrying the speed it had into the turn (so the brake's drag does not simply anchor it).
+        if (vc.handBrake) {
+            if (v.handBrakeHeld < 0.0f) {
+                v.handBrakeHeld = 0.0f;
+                v.handBrakeSpeed = std::abs(speed);
+            }
+            v.handBrakeHeld += dt;
+            if (v.grounded) {
+                constexpr float kSpinPerSpeed = 0.2f, kMostSpin = 3.0f, kSpinSeconds = 1.0f; // rad/s
+                const float spin = vc.steerInput() * std::min(kMostSpin, v.handBrakeSpeed * kSpinPerSpeed) *
+                                   std::exp(-v.handBrakeHeld / kSpinSeconds);
+                const btVector3 up = b.body->getWorldTransform().getBasis().getColumn(1);
+                btVector3 w = b.body->getAngularVelocity();
+                const float yaw = w.dot(up);
+                if (std::abs(spin) > std::abs(yaw) || spin * yaw < 0.0f) {
+                    w += up * ((spin - yaw) * followFraction(15.0f, dt));
+                    b.body->setAngularVelocity(w);
+                    b.body->activate();
+                }
+            }
+        } else {
+            v.handBrakeHeld = -1.0f;
         }
 
         // Downforce while on the road, along the car's own down.
@@ -885,7 +915,8 @@ void Physics::Impl::vehiclesAfterStep(float dt) {
             s.lastRotation = rotation;
             VehicleWheel* w = s.wheel.get();
             if (!w) continue;
-            w->setContact(grounded, spin);
+            w->setContact(grounded, spin,
+                          grounded ? std::clamp(finiteOr(wi.m_skidInfo, 1.0f), 0.0f, 1.0f) : 0.0f);
             const auto& children = w->object().children();
             if (!children.empty()) {
                 const float yaw = w->front ? angle : 0.0f;

@@ -720,13 +720,17 @@ void AddTrees(Scene& scene, MeshChunks& props, Vec2 centre, Vec2 halfSize, int c
     }
 }
 
-void AddLamps(MeshChunks& props, const std::vector<Vec3>& line, float spacing, float side, bool closed) {
+void AddLamps(Scene& scene, MeshChunks& props, const std::vector<Vec3>& line, float spacing, float side,
+              bool closed) {
     const Color metal(0.32f, 0.33f, 0.36f, 1);
+    Object& posts = scene.createObject("Lamps");
     for (const auto& [at, dir] : pointsAlong(line, spacing, closed, spacing * 0.5f)) {
         const Vec3 right = rightOf(dir);
         const Vec3 foot = flat(at) + right * side;
         const float heading = glm::degrees(std::atan2(-right.x, -right.z));
         props.add(mb::cylinder(0.1f, 6.0f, metal, 6), foot + Vec3(0, 3.0f, 0));
+        // A little wider than the post, so a car meets it where it is drawn.
+        AddBlocker(posts, foot + Vec3(0, 3.0f, 0), Vec3(0.3f, 6.0f, 0.3f));
         props.add(mb::box(Vec3(0.12f, 0.12f, 1.6f), metal),
                   placed(foot + Vec3(0, 6.0f, 0) - right * 0.8f, heading));
         props.add(mb::box(Vec3(0.4f, 0.18f, 0.6f), Color(1.0f, 0.95f, 0.75f, 1)),
@@ -1376,6 +1380,7 @@ DrivingScreen AddDrivingScreen(Scene& scene, bool timedLevels) {
 
     AddScreenButtonSet(scene);
     AddSoundSet(scene);
+    AddMusic(scene, GameSoundClips().driveMusic);
     return screen;
 }
 
@@ -1471,6 +1476,7 @@ StuntScreen AddStuntScreen(Scene& scene) {
 
     AddScreenButtonSet(scene);
     AddSoundSet(scene);
+    AddMusic(scene, GameSoundClips().driveMusic);
     return screen;
 }
 
