@@ -1102,6 +1102,32 @@ bool Physics::raycast(Vec3 from, Vec3 direction, float maxDistance, RaycastHit& 
     return true;
 }
 
+bool Physics::sphereCast(Vec3 from, float radius, Vec3 direction, float maxDistance, RaycastHit& hit) const {
+    if (!finite(from) || !finite(direction) || !(maxDistance > 0.0f) || !(radius > 0.0f)) return false;
+    const float len = glm::length(direction);
+    if (!(len > 1e-8f)) return false;
+    maxDistance = std::min(maxDistance, 1e5f);
+    radius = std::min(radius, 100.0f);
+    const Vec3 dir = direction / len;
+    impl_->sync();
+    const btVector3 a = bt(from), b = bt(from + dir * maxDistance);
+    btCollisionWorld::ClosestConvexResultCallback result(a, b);
+    result.m_collisionFilterGroup = physics::kQuery;
+    result.m_collisionFilterMask = physics::kStatic;
+    const btSphereShape sphere(radius);
+    impl_->world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), a),
+                                 btTransform(btQuaternion::getIdentity(), b), result);
+    if (!result.hasHit() || !result.m_hitCollisionObject) return false;
+    const ColliderRec* c = impl_->colliderOf(result.m_hitCollisionObject, -1);
+    if (!c || c->isTrigger()) return false;
+    hit.object = c->object;
+    hit.distance = result.m_closestHitFraction * maxDistance;
+    hit.point = gl(result.m_hitPointWorld);
+    const Vec3 n = gl(result.m_hitNormalWorld);
+    hit.normal = glm::length(n) > 0.0f ? glm::normalize(n) : Vec3(0, 1, 0);
+    return true;
+}
+
 int Physics::objectCount() const {
     impl_->sync();
     return impl_->world.getNumCollisionObjects();
