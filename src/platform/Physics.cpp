@@ -782,8 +782,13 @@ void Physics::Impl::driveVehicles(float dt) {
 
         const float speed = forwardSpeed(v);
         VehicleController& vc = *v.vc;
-        const float steerTarget =
-            vc.steerInput() * lerp(t.maxSteerAngle, t.highSpeedSteerAngle, std::abs(speed) / t.topSpeed);
+        // The usable lock falls off quickly with speed (half of the way down by a third of the top speed),
+        // so that a flick at town speeds changes lanes rather than turns a corner.
+        auto easing = [](float x) { return 1.0f / (1.0f + x * x / 0.09f); };
+        const float atTop = easing(1.0f);
+        const float share =
+            std::clamp((easing(std::abs(speed) / t.topSpeed) - atTop) / (1.0f - atTop), 0.0f, 1.0f);
+        const float steerTarget = vc.steerInput() * lerp(t.highSpeedSteerAngle, t.maxSteerAngle, share);
         float angle = vc.wheelSteerAngle();
         angle = finiteOr(angle + (steerTarget - angle) * followFraction(t.steerSpeed, dt), 0.0f);
         vc.setWheelSteerAngle(angle);
@@ -836,7 +841,8 @@ void Physics::Impl::driveVehicles(float dt) {
             }
             v.handBrakeHeld += dt;
             if (v.grounded) {
-                constexpr float kSpinPerSpeed = 0.2f, kMostSpin = 3.0f, kSpinSeconds = 1.0f; // rad/s
+                // rad/s per m/s of entry speed, the most rad/s, and how fast the swing dies away, s.
+                constexpr float kSpinPerSpeed = 0.2f, kMostSpin = 3.0f, kSpinSeconds = 1.0f;
                 const float spin = vc.steerInput() * std::min(kMostSpin, v.handBrakeSpeed * kSpinPerSpeed) *
                                    std::exp(-v.handBrakeHeld / kSpinSeconds);
                 const btVector3 up = b.body->getWorldTransform().getBasis().getColumn(1);

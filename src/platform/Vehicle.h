@@ -19,7 +19,7 @@ struct VehicleTuning {
     float topSpeed = 40.0f;           // m/s forwards; the engine gives nothing above it
     float topReverseSpeed = 8.0f;     // m/s backwards
     float maxSteerAngle = 32.0f;      // degrees at a standstill
-    float highSpeedSteerAngle = 9.0f; // degrees at top speed
+    float highSpeedSteerAngle = 9.0f; // degrees at top speed (the lock falls off quickly at first)
     float steerSpeed = 4.0f;          // how fast the front wheels follow the steering, 1/s
     float tyreGrip = 2.2f;            // friction slip of the tyres
     float suspensionRest = 0.3f;      // m
