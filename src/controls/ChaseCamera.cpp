@@ -21,6 +21,9 @@ void ChaseCamera::onStart() {
         if (platform::Object* car = scene().findWithTag("Player")) target = &car->transform();
     if (const platform::Camera* view = object().getComponent<platform::Camera>())
         baseFieldOfView_ = view->fieldOfView;
+    crowns_.clear();
+    for (TreeCrowns* trees : scene().componentsOfType<TreeCrowns>())
+        crowns_.emplace_back(trees);
     SnapToTarget();
 }
 
@@ -42,8 +45,9 @@ float ChaseCamera::allowedReach(platform::Vec3 pivot, platform::Vec3 direction, 
     float reach = length;
     platform::RaycastHit hit;
     if (engine().physics().sphereCast(pivot, radius, direction, length, hit)) reach = hit.distance;
-    for (const TreeCrowns* trees : scene().componentsOfType<TreeCrowns>())
-        reach = std::min(reach, trees->clearance(pivot, direction, length, radius));
+    for (const platform::Ref<TreeCrowns>& trees : crowns_)
+        if (const TreeCrowns* t = trees.get())
+            reach = std::min(reach, t->clearance(pivot, direction, length, radius));
     // Never into the car itself.
     return std::max(reach, 1.5f);
 }

@@ -2,7 +2,12 @@
 
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/Ref.h"
 #include "platform/Transform.h"
+
+#include <vector>
+
+class TreeCrowns;
 
 // The driving camera: trails the player's car from behind and above and looks at it. The place behind the
 // car follows the car's heading smoothly, and the camera glides after that place, so turns and bumps are
@@ -41,5 +46,6 @@ private:
     float reach_ = -1.0f;           // metres from the car's pivot it stands at (negative: not yet)
     float baseFieldOfView_ = -1.0f; // the camera's own field of view, read at the start
     platform::Vec3 lastTarget_{0, 0, 0};
-    float speed_ = 0.0f; // the car's speed, smoothed
+    std::vector<platform::Ref<TreeCrowns>> crowns_; // the scene's trees, found at the start
+    float speed_ = 0.0f;                            // the car's speed, smoothed
 };

@@ -1115,7 +1115,7 @@ bool Physics::sphereCast(Vec3 from, float radius, Vec3 direction, float maxDista
     maxDistance = std::min(maxDistance, 1e5f);
     radius = std::min(radius, 100.0f);
     const Vec3 dir = direction / len;
-    impl_->sync();
+    // Against the scenery as of the last step: a camera does not need the colliders made since.
     const btVector3 a = bt(from), b = bt(from + dir * maxDistance);
     btCollisionWorld::ClosestConvexResultCallback result(a, b);
     result.m_collisionFilterGroup = physics::kQuery;
