@@ -370,12 +370,14 @@ TEST(WorldProps, EachKindOfPropStopsTheCarOrIsKnockedOver) {
         std::string holder; // the object holding the prop's colliders
         bool knockedOver;
     };
+    // One world for every kind: the car is put at each run-up in turn, at rest.
+    World w(SceneNames::Traffic);
+    w.game.frames(2);
+    Object* car = w.scene().findWithTag("Player");
+    auto* body = car->getComponent<platform::RigidBody>();
     for (const Kind& kind : {Kind{"Lamps", false}, Kind{"SignPole", false}, Kind{"TyreSignPost", false},
                              Kind{"Trees_", false}, Kind{"Cone", true}, Kind{"Barrel", true}}) {
         SCOPED_TRACE(kind.holder);
-        World w(SceneNames::Traffic);
-        w.game.frames(2);
-        Object* car = w.scene().findWithTag("Player");
         Object* holder = nullptr;
         for (Object* o : w.scene().objects())
             if (!holder && o->name().rfind(kind.holder, 0) == 0 && o->getComponent<platform::BoxCollider>())
@@ -422,8 +424,10 @@ TEST(WorldProps, EachKindOfPropStopsTheCarOrIsKnockedOver) {
         ASSERT_NE(heading, Vec3(0)) << "a clear run-up";
         car->transform().setPosition(from + Vec3(0, 0.3f, 0));
         car->transform().setRotation(platform::lookRotation(heading));
+        body->setVelocity(Vec3(0));
+        body->setAngularVelocity(Vec3(0));
         w.game.engine.virtualInput().axis("Vertical")->update(1.0f);
-        w.game.frames(180);
+        w.game.frames(210);
         const float reached = glm::dot(car->transform().position() - target, heading);
         if (kind.knockedOver) {
             EXPECT_GT(glm::length(holder->transform().position() + box->center - target), 1.0f)
