@@ -134,6 +134,7 @@ void AxisTouchButton::pressed() {
     // The hand brake: at a standstill it pushes against the way the car last moved; on the move it drags.
     if (GameManager* gm = GameManager::mstatic_gameManager) gm->gb_handBrake = true;
     if (!car) return;
+    car->handBrake = true;
     const float s = car->forwardSpeed() * kMilesPerHourPerMetrePerSecond;
     if (!std::isfinite(s)) return;
     if (s > 0.0f)
@@ -158,6 +159,7 @@ void AxisTouchButton::released() {
         showPicture(mgui_brakeUp);
         if (BrakeLights::mscript_blight) BrakeLights::mscript_blight->NoBrake();
     } else if (mi_accel == 3) {
+        if (car) car->handBrake = false;
         if (!mrb_car) return;
         mrb_car->drag = 0.1f;
         if (GameManager* gm = GameManager::mstatic_gameManager) gm->gb_handBrake = false;

@@ -18,7 +18,16 @@ struct Voice {
     float volume = 1.0f;
     bool loop = false;
     AudioBus bus = AudioBus::Effects;
+    double pitch = 1.0; // playback rate
 };
+
+// The limiter's ceiling and how fast its gain recovers after a loud moment.
+constexpr float kCeiling = 0.98f;
+constexpr float kReleaseSeconds = 0.25f;
+
+std::size_t busIndex(AudioBus bus) {
+    return bus == AudioBus::Music ? 1 : 0;
+}
 
 // NaN keeps `fallback`; anything else is clamped to 0..1.
 float unitVolume(float volume, float fallback) {
@@ -63,7 +72,8 @@ struct Audio::Impl {
     mutable std::mutex mutex;
     std::vector<Voice> voices;
     float volume = 1.0f;
-    float busVolumes[2] = {1.0f, 1.0f};
+    float buses[2] = {1.0f, 1.0f};
+    float limiterGain = 1.0f;
     bool external = false;
     int nextId = 1;
 
@@ -85,13 +95,21 @@ struct Audio::Impl {
         voices.erase(voices.begin() + static_cast<std::ptrdiff_t>(kept), voices.end());
     }
 
+    // Makes room for one more voice under the cap: the oldest one-shot goes, else the oldest voice.
+    void makeRoom() {
+        if (voices.size() < static_cast<std::size_t>(maxVoices)) return;
+        auto oldest = std::find_if(voices.begin(), voices.end(), [](const Voice& v) { return !v.loop; });
+        voices.erase(oldest != voices.end() ? oldest : voices.begin());
+    }
+
     int start(const ClipRef& clip, float volume, bool loop, AudioBus bus) {
         int id = 0;
         {
             std::lock_guard<std::mutex> lock(mutex);
             id = nextId;
             nextId = nextId == std::numeric_limits<int>::max() ? 1 : nextId + 1;
-            voices.push_back(Voice{id, clip, 0.0, unitVolume(volume, 0.0f), loop, bus});
+            makeRoom();
+            voices.push_back(Voice{id, clip, 0.0, unitVolume(volume, 0.0f), loop, bus, 1.0});
         }
         // Outside the lock: the sink is someone else's code.
         log->event(Log::Level::Sound, clip->name);
@@ -119,13 +137,13 @@ void Audio::setListenerVolume(float volume) {
 
 float Audio::busVolume(AudioBus bus) const {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    return impl_->busVolumes[static_cast<int>(bus)];
+    return impl_->buses[busIndex(bus)];
 }
 
 void Audio::setBusVolume(AudioBus bus, float volume) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    float& current = impl_->busVolumes[static_cast<int>(bus)];
-    current = unitVolume(volume, current);
+    float& v = impl_->buses[busIndex(bus)];
+    v = unitVolume(volume, v);
 }
 
 void Audio::playClipAtPoint(const ClipRef& clip, Vec3, float volume) {
@@ -138,10 +156,17 @@ int Audio::startVoice(const ClipRef& clip, float volume, bool loop, AudioBus bus
 }
 
 void Audio::stopVoice(int voice) {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
-    auto& vs = impl_->voices;
-    vs.erase(std::remove_if(vs.begin(), vs.end(), [voice](const Voice& v) { return v.id == voice; }),
-             vs.end());
+    ClipRef stoppedLoop;
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        auto& vs = impl_->voices;
+        auto it = std::find_if(vs.begin(), vs.end(), [voice](const Voice& v) { return v.id == voice; });
+        if (it == vs.end()) return;
+        if (it->loop) stoppedLoop = it->clip;
+        vs.erase(it);
+    }
+    // A continuous sound reports its end once, so a log shows when it was heard without a line a frame.
+    if (stoppedLoop) impl_->log->event(Log::Level::Sound, stoppedLoop->name + " stop");
 }
 
 bool Audio::isVoicePlaying(int voice) const {
@@ -154,6 +179,11 @@ void Audio::setVoiceVolume(int voice, float volume) {
     if (Voice* v = impl_->find(voice)) v->volume = unitVolume(volume, v->volume);
 }
 
+void Audio::setVoicePitch(int voice, float pitch) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    if (Voice* v = impl_->find(voice); v && std::isfinite(pitch)) v->pitch = std::clamp(pitch, 0.05f, 8.0f);
+}
+
 void Audio::mix(float* out, int frames, int sampleRate) {
     if (!out || frames <= 0) return;
     std::fill(out, out + 2 * static_cast<std::size_t>(frames), 0.0f);
@@ -162,9 +192,9 @@ void Audio::mix(float* out, int frames, int sampleRate) {
     auto& vs = impl_->voices;
     for (Voice& v : vs) {
         if (!playable(*v.clip)) continue;
-        const double rate = static_cast<double>(v.clip->sampleRate) / sampleRate;
+        const double rate = static_cast<double>(v.clip->sampleRate) / sampleRate * v.pitch;
         const double length = static_cast<double>(v.clip->samples.size());
-        const float volume = v.volume * impl_->busVolumes[static_cast<int>(v.bus)];
+        const float volume = v.volume * impl_->buses[busIndex(v.bus)];
         for (int f = 0; f < frames; ++f) {
             if (v.position >= length) {
                 if (!v.loop) break;
@@ -178,10 +208,20 @@ void Audio::mix(float* out, int frames, int sampleRate) {
     }
     impl_->keepSounding([](const Voice&) { return 0.0; });
     const float gain = impl_->volume;
-    for (int i = 0; i < 2 * frames; ++i) {
-        const float s = out[i] * gain;
+    // The limiter: a loud moment turns the whole sum down at once (never past the ceiling), and the gain
+    // recovers smoothly, so many voices together duck instead of clipping.
+    const float recover = 1.0f - std::exp(-1.0f / (kReleaseSeconds * static_cast<float>(sampleRate)));
+    float& limiter = impl_->limiterGain;
+    for (int f = 0; f < frames; ++f) {
+        float l = out[2 * f] * gain, r = out[2 * f + 1] * gain;
         // A broken clip (NaN) must not poison the output.
-        out[i] = std::isnan(s) ? 0.0f : std::clamp(s, -1.0f, 1.0f);
+        if (!std::isfinite(l)) l = 0.0f;
+        if (!std::isfinite(r)) r = 0.0f;
+        limiter += (1.0f - limiter) * recover;
+        const float peak = std::max(std::fabs(l), std::fabs(r));
+        if (peak * limiter > kCeiling) limiter = kCeiling / peak;
+        out[2 * f] = std::clamp(l * limiter, -1.0f, 1.0f);
+        out[2 * f + 1] = std::clamp(r * limiter, -1.0f, 1.0f);
     }
 }
 
@@ -189,7 +229,7 @@ void Audio::advance(float seconds) {
     if (!std::isfinite(seconds) || seconds < 0.0f) return;
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->keepSounding(
-        [seconds](const Voice& v) { return static_cast<double>(seconds) * v.clip->sampleRate; });
+        [seconds](const Voice& v) { return static_cast<double>(seconds) * v.clip->sampleRate * v.pitch; });
 }
 
 bool Audio::mixedByFrontend() const {

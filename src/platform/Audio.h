@@ -10,8 +10,6 @@ namespace platform {
 
 class Log;
 
-enum class AudioBus { Effects, Music };
-
 // A sound: mono samples at a sample rate.
 struct AudioClip {
     std::string name;
@@ -24,11 +22,18 @@ struct AudioClip {
 
 using ClipRef = std::shared_ptr<const AudioClip>;
 
+// The two groups of voices a player can turn up or down apart: music, and everything else.
+enum class AudioBus { Effects, Music };
+
 // The engine's audio: the listener volume, one-shot sounds and the voices of audio sources, mixed for
 // whatever plays them (a sound card, the browser, or nothing). Every sound that starts is reported as a
-// sound event on the log.
+// sound event on the log; a looping voice also reports "CLIP stop" when it is stopped. The sum goes
+// through a limiter, so it never clips, and at most `maxVoices` sound at once.
 class Audio {
 public:
+    // The most voices sounding at once; starting another drops the oldest one-shot (or the oldest voice).
+    static constexpr int maxVoices = 24;
+
     explicit Audio(const Log& log);
     ~Audio();
     Audio(const Audio&) = delete;
@@ -40,7 +45,7 @@ public:
     // The volume of one bus, 0 to 1 (1 by default); multiplies every voice on it, under the listener volume.
     float busVolume(AudioBus bus) const;
     void setBusVolume(AudioBus bus, float volume);
-    // Plays a clip once at a world position, on the effects bus.
+    // Plays a clip once at a world position.
     void playClipAtPoint(const ClipRef& clip, Vec3 position, float volume = 1.0f);
 
     // Starts a voice and returns its handle (0 when there is no clip); used by audio sources.
@@ -51,6 +56,8 @@ public:
     bool isVoicePlaying(int voice) const;
     // Sets a voice's volume.
     void setVoiceVolume(int voice, float volume);
+    // Sets a voice's playback rate (1 plays the clip as recorded, 2 an octave up), 0.05 to 8.
+    void setVoicePitch(int voice, float pitch);
 
     // Mixes `frames` stereo frames (interleaved, -1 to 1) at `sampleRate` into `out`, advancing every voice.
     void mix(float* out, int frames, int sampleRate);

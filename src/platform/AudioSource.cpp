@@ -27,7 +27,7 @@ void AudioSource::update() {
 void AudioSource::play() {
     Audio& audio = engine().audio();
     if (voice_ != 0) audio.stopVoice(voice_);
-    voice_ = audio.startVoice(clip, volume, loop);
+    voice_ = audio.startVoice(clip, volume, loop, bus);
     voiceVolume_ = volume;
 }
 

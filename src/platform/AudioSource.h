@@ -12,6 +12,7 @@ public:
     float volume = 1.0f;
     bool loop = false;
     bool playOnCreate = false;
+    AudioBus bus = AudioBus::Effects;
 
     void onCreate() override;
     void onDisable() override;

@@ -206,6 +206,8 @@ VehicleTuning sane(const VehicleTuning& in) {
     fix(t.rollInfluence, d.rollInfluence, 0.0f, 2.0f);
     fix(t.downforce, d.downforce, 0.0f, 1000.0f);
     fix(t.rollingResistance, d.rollingResistance, 0.0f, 100.0f);
+    fix(t.engineBraking, d.engineBraking, 0.0f, 100.0f);
+    fix(t.handBrakeGrip, d.handBrakeGrip, 0.0f, 1.0f);
     t.centerOfMass = clampLength(finiteOr(t.centerOfMass, d.centerOfMass), 100.0f);
     return t;
 }
@@ -817,8 +819,13 @@ void Physics::Impl::driveVehicles(float dt) {
 
         const float speed = forwardSpeed(v);
         VehicleController& vc = *v.vc;
-        const float steerTarget =
-            vc.steerInput() * lerp(t.maxSteerAngle, t.highSpeedSteerAngle, std::abs(speed) / t.topSpeed);
+        // The usable lock falls off quickly with speed (half of the way down by a third of the top speed),
+        // so that a flick at town speeds changes lanes rather than turns a corner.
+        auto easing = [](float x) { return 1.0f / (1.0f + x * x / 0.09f); };
+        const float atTop = easing(1.0f);
+        const float share =
+            std::clamp((easing(std::abs(speed) / t.topSpeed) - atTop) / (1.0f - atTop), 0.0f, 1.0f);
+        const float steerTarget = vc.steerInput() * lerp(t.highSpeedSteerAngle, t.maxSteerAngle, share);
         float angle = vc.wheelSteerAngle();
         angle = finiteOr(angle + (steerTarget - angle) * followFraction(t.steerSpeed, dt), 0.0f);
         vc.setWheelSteerAngle(angle);
@@ -834,8 +841,11 @@ void Physics::Impl::driveVehicles(float dt) {
                 engine = -t.reverseForce * -accel;
             }
         } else {
-            // Coasting: a light rolling brake, which also holds a parked car still.
-            brake = t.rollingResistance * t.mass * dt / float(std::max(enabled, 1));
+            // Coasting: a light rolling brake, which also holds a parked car still, and the engine's drag,
+            // which fades out near a standstill as a clutch would open.
+            constexpr float kEngineBrakingFull = 8.0f; // m/s
+            const float engineDrag = t.engineBraking * std::min(1.0f, std::abs(speed) / kEngineBrakingFull);
+            brake = (t.rollingResistance + engineDrag) * t.mass * dt / float(std::max(enabled, 1));
         }
 
         for (int i = 0; i < count; ++i) {
@@ -849,7 +859,7 @@ void Physics::Impl::driveVehicles(float dt) {
             wi.m_suspensionStiffness = t.suspensionStiffness;
             wi.m_wheelsDampingCompression = t.suspensionCompression;
             wi.m_wheelsDampingRelaxation = t.suspensionDamping;
-            wi.m_frictionSlip = t.tyreGrip;
+            wi.m_frictionSlip = t.tyreGrip * (vc.handBrake && w && !w->front ? t.handBrakeGrip : 1.0f);
             wi.m_rollInfluence = t.rollInfluence;
             wi.m_maxSuspensionForce = t.mass * g * 8.0f;
             wi.m_bIsFrontWheel = w && w->front;
@@ -857,6 +867,32 @@ void Physics::Impl::driveVehicles(float dt) {
             car.applyEngineForce(drivesThis && driven > 0 ? engine / float(driven) : 0.0f, i);
             car.setBrake(s.on ? brake : 0.0f, i);
             car.setSteeringValue(s.on && w->front ? glm::radians(angle) : 0.0f, i);
+        }
+
+        // The hand brake pulled on the move with the wheels turned: the sliding rear swings the car round,
+        // carrying the speed it had into the turn (so the brake's drag does not simply anchor it).
+        if (vc.handBrake) {
+            if (v.handBrakeHeld < 0.0f) {
+                v.handBrakeHeld = 0.0f;
+                v.handBrakeSpeed = std::abs(speed);
+            }
+            v.handBrakeHeld += dt;
+            if (v.grounded) {
+                // rad/s per m/s of entry speed, the most rad/s, and how fast the swing dies away, s.
+                constexpr float kSpinPerSpeed = 0.2f, kMostSpin = 3.0f, kSpinSeconds = 1.0f;
+                const float spin = vc.steerInput() * std::min(kMostSpin, v.handBrakeSpeed * kSpinPerSpeed) *
+                                   std::exp(-v.handBrakeHeld / kSpinSeconds);
+                const btVector3 up = b.body->getWorldTransform().getBasis().getColumn(1);
+                btVector3 w = b.body->getAngularVelocity();
+                const float yaw = w.dot(up);
+                if (std::abs(spin) > std::abs(yaw) || spin * yaw < 0.0f) {
+                    w += up * ((spin - yaw) * followFraction(15.0f, dt));
+                    b.body->setAngularVelocity(w);
+                    b.body->activate();
+                }
+            }
+        } else {
+            v.handBrakeHeld = -1.0f;
         }
 
         // Downforce while on the road, along the car's own down.
@@ -922,7 +958,8 @@ void Physics::Impl::vehiclesAfterStep(float dt) {
             s.lastRotation = rotation;
             VehicleWheel* w = s.wheel.get();
             if (!w) continue;
-            w->setContact(grounded, spin);
+            w->setContact(grounded, spin,
+                          grounded ? std::clamp(finiteOr(wi.m_skidInfo, 1.0f), 0.0f, 1.0f) : 0.0f);
             const auto& children = w->object().children();
             if (!children.empty()) {
                 const float yaw = w->front ? angle : 0.0f;
@@ -1104,6 +1141,32 @@ bool Physics::raycast(Vec3 from, Vec3 direction, float maxDistance, RaycastHit& 
     hit.distance = r.fraction * maxDistance;
     hit.point = from + dir * hit.distance;
     const Vec3 n = gl(r.normal);
+    hit.normal = glm::length(n) > 0.0f ? glm::normalize(n) : Vec3(0, 1, 0);
+    return true;
+}
+
+bool Physics::sphereCast(Vec3 from, float radius, Vec3 direction, float maxDistance, RaycastHit& hit) const {
+    if (!finite(from) || !finite(direction) || !(maxDistance > 0.0f) || !(radius > 0.0f)) return false;
+    const float len = glm::length(direction);
+    if (!(len > 1e-8f)) return false;
+    maxDistance = std::min(maxDistance, 1e5f);
+    radius = std::min(radius, 100.0f);
+    const Vec3 dir = direction / len;
+    // Against the scenery as of the last step: a camera does not need the colliders made since.
+    const btVector3 a = bt(from), b = bt(from + dir * maxDistance);
+    btCollisionWorld::ClosestConvexResultCallback result(a, b);
+    result.m_collisionFilterGroup = physics::kQuery;
+    result.m_collisionFilterMask = physics::kStatic;
+    const btSphereShape sphere(radius);
+    impl_->world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), a),
+                                 btTransform(btQuaternion::getIdentity(), b), result);
+    if (!result.hasHit() || !result.m_hitCollisionObject) return false;
+    const ColliderRec* c = impl_->colliderOf(result.m_hitCollisionObject, -1);
+    if (!c || c->isTrigger()) return false;
+    hit.object = c->object;
+    hit.distance = result.m_closestHitFraction * maxDistance;
+    hit.point = gl(result.m_hitPointWorld);
+    const Vec3 n = gl(result.m_hitNormalWorld);
     hit.normal = glm::length(n) > 0.0f ? glm::normalize(n) : Vec3(0, 1, 0);
     return true;
 }

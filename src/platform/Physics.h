@@ -40,6 +40,10 @@ public:
     // The closest solid collider along a ray (triggers are ignored); false when nothing is hit or the ray
     // makes no sense (not finite, no direction, no length).
     bool raycast(Vec3 from, Vec3 direction, float maxDistance, RaycastHit& hit) const;
+    // The first static solid collider a sphere of `radius` meets as it moves along a ray (moving bodies and
+    // triggers are ignored): what a camera looks out for. False when it meets none or the cast makes no
+    // sense.
+    bool sphereCast(Vec3 from, float radius, Vec3 direction, float maxDistance, RaycastHit& hit) const;
     // Collision objects in the world (static, moving and trigger).
     int objectCount() const;
 

@@ -190,6 +190,9 @@ struct VehicleRec {
     std::unique_ptr<CarVehicle> vehicle;
     std::vector<WheelSlot> wheels;
     bool grounded = false; // any enabled wheel touched the ground in the last step
+    // The hand brake: held since how long (seconds, negative when not held), pulled at what speed (m/s).
+    float handBrakeHeld = -1.0f;
+    float handBrakeSpeed = 0.0f;
 };
 
 // A touching pair of colliders: for a trigger pair `a` is the trigger.

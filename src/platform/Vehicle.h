@@ -19,7 +19,7 @@ struct VehicleTuning {
     float topSpeed = 40.0f;           // m/s forwards; the engine gives nothing above it
     float topReverseSpeed = 8.0f;     // m/s backwards
     float maxSteerAngle = 32.0f;      // degrees at a standstill
-    float highSpeedSteerAngle = 9.0f; // degrees at top speed
+    float highSpeedSteerAngle = 9.0f; // degrees at top speed (the lock falls off quickly at first)
     float steerSpeed = 4.0f;          // how fast the front wheels follow the steering, 1/s
     float tyreGrip = 2.2f;            // friction slip of the tyres
     float suspensionRest = 0.3f;      // m
@@ -29,6 +29,8 @@ struct VehicleTuning {
     float rollInfluence = 0.08f;        // below 1 keeps the car from rolling over in turns
     float downforce = 2.0f;             // N per (m/s)² pressing the car down while a wheel is on the ground
     float rollingResistance = 0.5f;     // m/s² of slowing while neither throttle nor brake is given
+    float engineBraking = 0.0f;         // m/s² more from the engine while coasting, fading out below 8 m/s
+    float handBrakeGrip = 0.3f;         // the share of the rear tyres' grip left while the hand brake is held
     Vec3 centerOfMass{0, -0.35f, 0.0f}; // in the car object's local space
     bool frontWheelDrive = false;       // rear-wheel drive unless set
     bool allWheelDrive = false;
@@ -46,15 +48,18 @@ public:
     bool grounded() const { return grounded_; }
     // Spin in degrees per second in the last step.
     float spinSpeed() const { return spinSpeed_; }
+    // How well the tyre held in the last step: 1 gripping, towards 0 sliding (0 in the air).
+    float skid() const { return skid_; }
 
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
 
     // For the physics world: the state of the last step.
-    void setContact(bool grounded, float spinSpeed) {
+    void setContact(bool grounded, float spinSpeed, float skid = 1.0f) {
         grounded_ = grounded;
         spinSpeed_ = spinSpeed;
+        skid_ = skid;
     }
 
     int index = -1; // the wheel's slot in its vehicle (set by the physics world)
@@ -62,6 +67,7 @@ public:
 private:
     bool grounded_ = false;
     float spinSpeed_ = 0.0f;
+    float skid_ = 1.0f;
 };
 
 // A car on a raycast vehicle: the rigid body on the same object carries it, the VehicleWheel components
@@ -70,6 +76,7 @@ private:
 class VehicleController : public Component {
 public:
     VehicleTuning tuning;
+    bool handBrake = false; // held: the rear tyres lose grip (the tuning's handBrakeGrip), so the car slides
 
     // Drives for the coming physics steps: steer −1 (left) to 1 (right); accelBrake 1 full throttle to −1
     // (brakes while rolling forwards, then reverses). Values beyond ±1 are clamped, non-finite ones count as

@@ -1,5 +1,6 @@
 #include "scenes/CarTunings.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -44,6 +45,9 @@ VehicleTuning fromRow(const Row& r) {
     t.rollInfluence = r.roll;
     t.downforce = r.downforce;
     t.rollingResistance = 0.5f;
+    // Engine braking: light cars slow quicker off the throttle than heavy ones (about 170 to 200 m to
+    // roll to a stop from 26 m/s).
+    t.engineBraking = 1.5f - 0.3f * std::clamp((r.mass - 1050.0f) / 1450.0f, 0.0f, 1.0f);
     t.centerOfMass = Vec3(0, r.comHeight, 0.05f);
     t.frontWheelDrive = r.drive == Row::Front;
     t.allWheelDrive = r.drive == Row::All;

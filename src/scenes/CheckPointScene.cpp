@@ -140,7 +140,7 @@ void BuildCheckPointScene(platform::Scene& scene) {
                  Vec2(kTownX[2] - half, kTownZ[1] - half), BlockKind::Offices, 702);
     addPitsAndStands(scene, buildings, props);
     AddAirport(scene, buildings, props, kAirfield, kAirfieldHalf, 180.0f);
-    AddLamps(props, {Vec3(0, 0, -140), Vec3(0, 0, 140)}, 30.0f, 9.5f, false);
+    AddLamps(scene, props, {Vec3(0, 0, -140), Vec3(0, 0, 140)}, 30.0f, 9.5f, false);
     unsigned seed = 800;
     AddTrees(scene, props, Vec2(130, 160), Vec2(50, 40), 26, seed++);
     AddTrees(scene, props, Vec2(110, 20), Vec2(40, 30), 18, seed++);

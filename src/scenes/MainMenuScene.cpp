@@ -526,4 +526,5 @@ void BuildMainMenuScene(Scene& scene) {
 
     AddScreenButtonSet(scene);
     AddSoundSet(scene);
+    AddMusic(scene, GameSoundClips().menuMusic);
 }

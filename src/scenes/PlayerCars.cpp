@@ -1,6 +1,7 @@
 #include "scenes/PlayerCars.h"
 
 #include "controls/BrakeLights.h"
+#include "controls/CarSound.h"
 #include "controls/CarUserControl.h"
 #include "menu/CarRoster.h"
 #include "platform/Collider.h"
@@ -10,6 +11,7 @@
 #include "platform/Vehicle.h"
 #include "scenes/CarTunings.h"
 #include "scenes/MenuCars.h"
+#include "scenes/SoundClips.h"
 
 #include <algorithm>
 #include <array>
@@ -60,11 +62,25 @@ Object& buildCar(Scene& scene, int carNumber) {
     vehicle.tuning = tuning;
     car.addComponent<CarUserControl>();
     car.addComponent<BrakeLights>();
+    const SoundClips& clips = GameSoundClips();
+    auto& sound = car.addComponent<CarSound>();
+    sound.engineClip = clips.engine;
+    sound.loadClip = clips.engineLoad;
+    sound.reverseClip = clips.reverse;
+    sound.screechClip = clips.screech;
+    sound.scrapeClip = clips.scrape;
+    sound.crashClip = clips.hit;
+    sound.thumpClip = clips.thump;
+    // Glancing hits slide off walls rather than sticking to them.
+    chassis.friction = kCarBodyFriction;
+    chassis.restitution = kCarBodyBounce;
 
     // The body, up to the roof, with its own box so gates and barriers that ask for "PlayerBody" see it.
     Object& shell = addPart(scene, car, "PlayerBody", Vec3(0, 0, 0));
     shell.setName("Body");
     auto& shellBox = shell.addComponent<platform::BoxCollider>();
+    shellBox.friction = kCarBodyFriction;
+    shellBox.restitution = kCarBodyBounce;
     shellBox.size = Vec3(shape.width * 0.9f, shape.roof - shape.clearance, shape.length * 0.94f);
     shellBox.center = Vec3(0, (shape.roof + shape.clearance) * 0.5f, 0);
     shell.addComponent<platform::Renderer>().mesh = MenuCarBodyMesh(carNumber);

@@ -1,8 +1,11 @@
 #include "scenes/SoundClips.h"
 
 #include "menu/SoundsManager.h"
+#include "platform/AudioSource.h"
 #include "platform/Synth.h"
 
+#include <cmath>
+#include <initializer_list>
 #include <memory>
 
 namespace {
@@ -160,23 +163,153 @@ platform::ClipRef rain() {
     return share(platform::synth::makeClip("rain", kRate, std::move(samples)));
 }
 
-platform::ClipRef engineHum() {
-    // Whole-hertz partials over exactly one second repeat seamlessly; 55 against 56 Hz gives a slow throb.
+// Whole-hertz partials over exactly one second repeat seamlessly.
+struct Partial {
+    float hz, level;
+    Wave wave;
+};
+
+platform::ClipRef steadyLoop(const std::string& name, std::initializer_list<Partial> partials, float peak,
+                             float noise = 0.0f, float noiseLowPass = 0.0f) {
     Sequence s{kRate, {}, 0.0f};
     const Envelope steady{0.0f, 0.0f, 1.0f, 0.0f};
-    const struct {
-        float hz, level;
-    } partials[] = {{55, 1.0f}, {56, 0.6f}, {110, 0.5f}, {165, 0.3f}, {220, 0.15f}, {275, 0.08f}};
-    for (const auto& p : partials)
-        s.notes.push_back(tone(0.0f, 1.0f, p.hz, Wave::Sine, p.level, steady));
-    return finish("engine", s, 0.6f);
+    for (const Partial& p : partials)
+        s.notes.push_back(tone(0.0f, 1.0f, p.hz, p.wave, p.level, steady));
+    std::vector<float> samples = platform::synth::render(s);
+    if (noise > 0.0f) {
+        // Noise does not repeat by itself: render longer and blend the end into the start.
+        Sequence n{kRate, {}, 0.0f};
+        Note hiss = tone(0.0f, 1.1f, 0.0f, Wave::Noise, noise, steady);
+        hiss.lowPass = noiseLowPass;
+        hiss.seed = 5;
+        n.notes.push_back(hiss);
+        std::vector<float> h = platform::synth::render(n);
+        platform::synth::makeLoop(h, kRate, 0.1f);
+        for (std::size_t i = 0; i < samples.size() && i < h.size(); ++i)
+            samples[i] += h[i];
+    }
+    platform::synth::normalize(samples, peak);
+    return share(platform::synth::makeClip(name, kRate, std::move(samples)));
+}
+
+// A four-cylinder fires twice a revolution: at 1500 rpm the note is 50 Hz, with its harmonics. Only sine
+// partials, a few hundred hertz at most: the clip is played up to four times faster and must not alias.
+platform::ClipRef engine() {
+    return steadyLoop("engine",
+                      {{50, 1.0f, Wave::Sine},
+                       {51, 0.2f, Wave::Sine},
+                       {100, 0.5f, Wave::Sine},
+                       {150, 0.25f, Wave::Sine},
+                       {200, 0.12f, Wave::Sine}},
+                      0.6f);
+}
+
+// Under load the upper harmonics come up: a brighter, rougher note.
+platform::ClipRef engineLoad() {
+    return steadyLoop("engineLoad",
+                      {{50, 0.5f, Wave::Sine},
+                       {100, 0.6f, Wave::Sine},
+                       {150, 0.5f, Wave::Sine},
+                       {152, 0.2f, Wave::Sine},
+                       {200, 0.4f, Wave::Sine},
+                       {250, 0.3f, Wave::Sine},
+                       {300, 0.2f, Wave::Sine},
+                       {350, 0.12f, Wave::Sine},
+                       {400, 0.08f, Wave::Sine}},
+                      0.5f);
+}
+
+platform::ClipRef reverseWhine() {
+    return steadyLoop("reverse", {{700, 1.0f, Wave::Sine}, {1400, 0.3f, Wave::Sine}, {703, 0.4f, Wave::Sine}},
+                      0.35f);
+}
+
+platform::ClipRef screech() {
+    // A squeal that wavers between close tones over hiss.
+    return steadyLoop("screech",
+                      {{950, 0.7f, Wave::Triangle}, {963, 0.5f, Wave::Triangle}, {1900, 0.25f, Wave::Sine}},
+                      0.55f, 0.5f, 5000.0f);
+}
+
+platform::ClipRef scrape() {
+    Sequence s{kRate, {}, 0.02f};
+    Note grind = tone(0.0f, 0.18f, 0.0f, Wave::Noise, 0.7f, {0.002f, 0.04f, 0.4f, 0.1f});
+    grind.lowPass = 3500.0f;
+    grind.seed = 13;
+    s.notes.push_back(grind);
+    Note knock = tone(0.0f, 0.08f, 320.0f, Wave::Triangle, 0.5f, {0.001f, 0.02f, 0.3f, 0.05f});
+    knock.endFrequency = 180.0f;
+    s.notes.push_back(knock);
+    return finish("scrape", s, 0.5f);
+}
+
+platform::ClipRef thump() {
+    Sequence s{kRate, {}, 0.02f};
+    Note body = tone(0.0f, 0.3f, 90.0f, Wave::Sine, 1.0f, {0.002f, 0.06f, 0.4f, 0.2f});
+    body.endFrequency = 40.0f;
+    s.notes.push_back(body);
+    Note rattle = tone(0.0f, 0.1f, 0.0f, Wave::Noise, 0.3f, {0.001f, 0.03f, 0.2f, 0.06f});
+    rattle.lowPass = 700.0f;
+    rattle.seed = 17;
+    s.notes.push_back(rattle);
+    return finish("thump", s, 0.8f);
+}
+
+// A loop of bars of four beats: a bass line and a chord on each bar, and a soft hat on the off-beats.
+platform::ClipRef musicLoop(const std::string& name, float beat, std::initializer_list<float> roots,
+                            float peak) {
+    Sequence s{kRate, {}, 0.0f};
+    const float bar = beat * 4.0f;
+    int i = 0;
+    for (float root : roots) {
+        const float start = bar * static_cast<float>(i++);
+        for (int b = 0; b < 4; ++b) {
+            const float at = start + beat * static_cast<float>(b);
+            Note bass = tone(at, beat * 0.9f, noteFrequency(root - 24.0f + (b == 2 ? 7.0f : 0.0f)),
+                             Wave::Triangle, 0.7f, {0.005f, 0.1f, 0.6f, 0.1f});
+            s.notes.push_back(bass);
+            Note hat = tone(at + beat * 0.5f, 0.05f, 0.0f, Wave::Noise, 0.12f, {0.001f, 0.02f, 0.2f, 0.03f});
+            hat.lowPass = 8000.0f;
+            hat.seed = static_cast<std::uint32_t>(31 + b);
+            s.notes.push_back(hat);
+        }
+        for (float third : {0.0f, 4.0f, 7.0f}) {
+            Note pad = tone(start, bar, noteFrequency(root + third - 12.0f), Wave::Saw, 0.18f,
+                            {0.08f, 0.3f, 0.6f, 0.3f});
+            pad.lowPass = 1200.0f;
+            s.notes.push_back(pad);
+        }
+    }
+    std::vector<float> samples = platform::synth::render(s);
+    // Exactly whole bars, so the loop keeps the beat.
+    samples.resize(static_cast<std::size_t>(std::lround(bar * static_cast<float>(roots.size()) * kRate)),
+                   0.0f);
+    platform::synth::normalize(samples, peak);
+    return share(platform::synth::makeClip(name, kRate, std::move(samples)));
 }
 
 } // namespace
 
 SoundClips MakeSoundClips() {
-    return SoundClips{click(),     afterStart(), checkPoint(), diamond(),  levelWin(),
-                      levelFail(), hit(),        rain(),       engineHum()};
+    SoundClips c;
+    c.click = click();
+    c.afterStart = afterStart();
+    c.checkPoint = checkPoint();
+    c.diamond = diamond();
+    c.levelWin = levelWin();
+    c.levelFail = levelFail();
+    c.hit = hit();
+    c.rain = rain();
+    c.engine = engine();
+    c.engineLoad = engineLoad();
+    c.reverse = reverseWhine();
+    c.screech = screech();
+    c.scrape = scrape();
+    c.thump = thump();
+    // C, A minor, F, G at a calm pace for the menu; a quicker minor run for driving.
+    c.menuMusic = musicLoop("menuMusic", 0.5f, {3, 0, -4, -2}, 0.5f);
+    c.driveMusic = musicLoop("driveMusic", 0.36f, {0, -4, -7, -5}, 0.5f);
+    return c;
 }
 
 const SoundClips& GameSoundClips() {
@@ -195,5 +328,16 @@ platform::Object& AddSoundSet(platform::Scene& scene) {
     sounds._levelWin = clips.levelWin;
     sounds._levelFail = clips.levelFail;
     sounds._hitSound = clips.hit;
+    return o;
+}
+
+platform::Object& AddMusic(platform::Scene& scene, const platform::ClipRef& tune) {
+    platform::Object& o = scene.createObject("Music");
+    auto& music = o.addComponent<platform::AudioSource>();
+    music.clip = tune;
+    music.loop = true;
+    music.volume = 0.3f;
+    music.bus = platform::AudioBus::Music;
+    music.playOnCreate = true;
     return o;
 }

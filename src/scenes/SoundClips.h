@@ -14,7 +14,14 @@ struct SoundClips {
     platform::ClipRef levelFail;  // a falling jingle
     platform::ClipRef hit;        // a crash
     platform::ClipRef rain;       // loops: falling rain
-    platform::ClipRef engine;     // loops: a low engine hum
+    platform::ClipRef engine;     // loops: the engine's even running, at 1500 rpm when played as made
+    platform::ClipRef engineLoad; // loops: the engine's rasp under throttle, at the same speed
+    platform::ClipRef reverse;    // loops: the whine of the reverse gear
+    platform::ClipRef screech;    // loops: sliding tyres
+    platform::ClipRef scrape;     // a glancing knock
+    platform::ClipRef thump;      // a landing
+    platform::ClipRef menuMusic;  // loops: the menu's tune
+    platform::ClipRef driveMusic; // loops: the tune under a drive
 };
 
 // Generates every clip afresh.
@@ -23,3 +30,5 @@ SoundClips MakeSoundClips();
 const SoundClips& GameSoundClips();
 // Adds the "SoundsManager" object, its SoundsManager holding the game's six event sounds.
 platform::Object& AddSoundSet(platform::Scene& scene);
+// Adds the "Music" object, looping a tune on the music bus quietly under the effects from the scene's start.
+platform::Object& AddMusic(platform::Scene& scene, const platform::ClipRef& tune);

@@ -74,8 +74,8 @@ void addTown(platform::Scene& scene, const RoadNetwork& roads) {
         if (road.closed) continue;
         const Vec3 mid = (road.line.front() + road.line.back()) * 0.5f;
         if (std::abs(mid.x) > 250 || std::abs(mid.z) > 170) continue;
-        AddLamps(props, road.line, 34.0f, 7.8f, false);
-        AddLamps(props, {road.line.back(), road.line.front()}, 34.0f, 7.8f, false);
+        AddLamps(scene, props, road.line, 34.0f, 7.8f, false);
+        AddLamps(scene, props, {road.line.back(), road.line.front()}, 34.0f, 7.8f, false);
     }
 
     // Fields with copses between the town and the ring.

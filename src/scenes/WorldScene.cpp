@@ -43,6 +43,7 @@
 #include "world/ObstaclesMainCs.h"
 #include "world/RainInScene.h"
 #include "world/RotateObj.h"
+#include "world/TreeCrowns.h"
 #include "world/UVMapping.h"
 #include "world/WheelRotation.h"
 
@@ -490,7 +491,7 @@ void addBuilding(MeshChunks& buildings, Object& block, Vec3 base, Vec3 size, Col
     box.center = base + Vec3(0, size.y * 0.5f, 0);
 }
 
-void addTree(MeshChunks& props, Vec3 at, float scale, bool round) {
+void addTree(MeshChunks& props, Vec3 at, float scale, bool round, TreeCrowns* crowns = nullptr) {
     static const Mesh trunk = mb::cylinder(0.25f, 2.4f, Color(0.4f, 0.27f, 0.15f, 1), 5);
     static const Mesh crown = mb::sphere(1.7f, Color(0.2f, 0.46f, 0.18f, 1), 7, 4);
     static const Mesh pine = mb::merge({{mb::cone(1.7f, 3.6f, Color(0.13f, 0.38f, 0.17f, 1), 7), Mat4(1.0f)},
@@ -503,6 +504,10 @@ void addTree(MeshChunks& props, Vec3 at, float scale, bool round) {
         props.add(crown, base * glm::translate(Mat4(1.0f), Vec3(0, 3.4f, 0)));
     else
         props.add(pine, base * glm::translate(Mat4(1.0f), Vec3(0, 1.6f, 0)));
+    // The camera keeps out of the leaves: a pine's cones make a rough sphere around their middle.
+    if (crowns)
+        crowns->crowns.push_back(round ? TreeCrowns::Crown{at + Vec3(0, 3.4f, 0) * scale, 1.7f * scale}
+                                       : TreeCrowns::Crown{at + Vec3(0, 3.0f, 0) * scale, 1.6f * scale});
 }
 
 void addTrunkCollider(Object& holder, Vec3 at) {
@@ -618,8 +623,10 @@ void AddTownBlock(Scene& scene, MeshChunks& buildings, MeshChunks& props, Vec2 m
                     if (half > 0) m = glm::rotate(m, kPi, Vec3(0, 1, 0));
                     props.add(mb::ramp(Vec3(footprint.x + 0.6f, pitch, footprint.z * 0.5f + 0.3f), tiles), m);
                 }
+                TreeCrowns* crowns = block.getComponent<TreeCrowns>();
+                if (!crowns) crowns = &block.addComponent<TreeCrowns>();
                 addTree(props, Vec3(base.x + dice.range(-3, 3), 0, mid.y + side * dice.range(2, 8)),
-                        dice.range(0.8f, 1.1f), true);
+                        dice.range(0.8f, 1.1f), true, crowns);
             }
         break;
     }
@@ -635,7 +642,9 @@ void AddTownBlock(Scene& scene, MeshChunks& buildings, MeshChunks& props, Vec2 m
         for (int i = 0; i < 16; ++i) {
             Vec3 at(dice.range(lo.x + 2, hi.x - 2), 0, dice.range(lo.y + 2, hi.y - 2));
             if (std::abs(at.x - mid.x) < 4.0f || std::abs(at.z - mid.y) < 4.0f) continue;
-            addTree(props, at, dice.range(0.9f, 1.4f), dice.unit() < 0.6f);
+            TreeCrowns* crowns = block.getComponent<TreeCrowns>();
+            if (!crowns) crowns = &block.addComponent<TreeCrowns>();
+            addTree(props, at, dice.range(0.9f, 1.4f), dice.unit() < 0.6f, crowns);
             addTrunkCollider(block, at);
         }
         break;
@@ -717,21 +726,26 @@ void AddTownBlock(Scene& scene, MeshChunks& buildings, MeshChunks& props, Vec2 m
 void AddTrees(Scene& scene, MeshChunks& props, Vec2 centre, Vec2 halfSize, int count, unsigned seed) {
     Dice dice(seed);
     Object& holder = scene.createObject("Trees_" + std::to_string(seed));
+    auto& crowns = holder.addComponent<TreeCrowns>();
     for (int i = 0; i < count; ++i) {
         const Vec3 at(centre.x + dice.range(-halfSize.x, halfSize.x), 0,
                       centre.y + dice.range(-halfSize.y, halfSize.y));
-        addTree(props, at, dice.range(0.9f, 1.6f), dice.unit() < 0.4f);
+        addTree(props, at, dice.range(0.9f, 1.6f), dice.unit() < 0.4f, &crowns);
         addTrunkCollider(holder, at);
     }
 }
 
-void AddLamps(MeshChunks& props, const std::vector<Vec3>& line, float spacing, float side, bool closed) {
+void AddLamps(Scene& scene, MeshChunks& props, const std::vector<Vec3>& line, float spacing, float side,
+              bool closed) {
     const Color metal(0.32f, 0.33f, 0.36f, 1);
+    Object& posts = scene.createObject("Lamps");
     for (const auto& [at, dir] : pointsAlong(line, spacing, closed, spacing * 0.5f)) {
         const Vec3 right = rightOf(dir);
         const Vec3 foot = flat(at) + right * side;
         const float heading = glm::degrees(std::atan2(-right.x, -right.z));
         props.add(mb::cylinder(0.1f, 6.0f, metal, 6), foot + Vec3(0, 3.0f, 0));
+        // A little wider than the post, so a car meets it where it is drawn.
+        AddBlocker(posts, foot + Vec3(0, 3.0f, 0), Vec3(0.3f, 6.0f, 0.3f));
         props.add(mb::box(Vec3(0.12f, 0.12f, 1.6f), metal),
                   placed(foot + Vec3(0, 6.0f, 0) - right * 0.8f, heading));
         props.add(mb::box(Vec3(0.4f, 0.18f, 0.6f), Color(1.0f, 0.95f, 0.75f, 1)),
@@ -1468,6 +1482,7 @@ DrivingScreen AddDrivingScreen(Scene& scene, bool timedLevels) {
     addAchievementBanner(scene);
     AddScreenButtonSet(scene);
     AddSoundSet(scene);
+    AddMusic(scene, GameSoundClips().driveMusic);
     return screen;
 }
 
@@ -1579,6 +1594,7 @@ StuntScreen AddStuntScreen(Scene& scene) {
     addAchievementBanner(scene);
     AddScreenButtonSet(scene);
     AddSoundSet(scene);
+    AddMusic(scene, GameSoundClips().driveMusic);
     return screen;
 }
 

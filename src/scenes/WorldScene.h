@@ -127,8 +127,10 @@ void AddTownBlock(platform::Scene& scene, MeshChunks& buildings, MeshChunks& pro
 // Trees in a patch (centre, half extents), `count` of them, each with a trunk collider.
 void AddTrees(platform::Scene& scene, MeshChunks& props, Vec2 centre, Vec2 halfSize, int count,
               unsigned seed);
-// A row of street lamps along a line, every `spacing` metres, `side` metres to the right of it.
-void AddLamps(MeshChunks& props, const std::vector<Vec3>& line, float spacing, float side, bool closed);
+// A row of street lamps along a line, every `spacing` metres, `side` metres to the right of it; their
+// posts are solid (one "Lamps" object holds their colliders).
+void AddLamps(platform::Scene& scene, MeshChunks& props, const std::vector<Vec3>& line, float spacing,
+              float side, bool closed);
 // A static box that blocks cars: a box collider on `parent`, in its space.
 void AddBlocker(platform::Object& parent, Vec3 centre, Vec3 size);
 

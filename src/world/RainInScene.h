@@ -15,6 +15,8 @@ public:
     bool mb_rain = false;                           // a change of weather is being made
     bool mb_dark = false;                           // raining: the light dims
     platform::AudioSource* maudio_rain = nullptr;   // on the object tagged "RainSound"
+    float mf_rainLevel = 0.0f;                      // the rain sound's loudness, eased in and out over 1 s
+    float mf_rainVolume = 1.0f;                     // the sound's full volume, as the scene set it
 
     void onStart() override;
     void update() override;

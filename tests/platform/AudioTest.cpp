@@ -66,16 +66,68 @@ TEST_F(AudioTest, MixSumsVoicesThenScalesByTheListenerVolume) {
     }
 }
 
-TEST_F(AudioTest, MixClampsTheSumToUnitRange) {
-    audio.startVoice(level(0.8f), 1.0f, false);
-    audio.startVoice(level(0.8f), 1.0f, false);
+TEST_F(AudioTest, TheLimiterKeepsALoudSumUnderTheCeilingAndRecovers) {
+    audio.startVoice(level(0.8f, 6), 1.0f, false);
+    audio.startVoice(level(0.8f, 6), 1.0f, false);
     audio.startVoice(makeClip("neg", 100, {-0.9f, -0.9f, -0.9f, -0.9f}), 1.0f, false);
     audio.startVoice(makeClip("neg", 100, {-0.9f, -0.9f, -0.9f, -0.9f}), 1.0f, false);
     audio.startVoice(makeClip("neg", 100, {-0.9f, -0.9f, -0.9f, -0.9f}), 1.0f, false);
     std::vector<float> out = mix(6);
-    // Three negative voices against two positive ones for four frames, then only the positive pair.
-    EXPECT_NEAR(out[0], -1.0f, 1e-6f);
-    EXPECT_FLOAT_EQ(out[4], 1.0f);
+    // Three negative voices against two positive ones for four frames, then only the positive pair: the
+    // sum is turned down to just under full scale, never cut off.
+    EXPECT_NEAR(out[0], -0.98f, 1e-6f);
+    EXPECT_NEAR(out[4], 0.98f, 1e-6f);
+    // Once the loud voices end, a quiet one comes back to its own level.
+    audio.startVoice(level(0.2f, 400), 1.0f, false);
+    std::vector<float> after = mix(400);
+    EXPECT_LT(after[0], 0.2f);
+    EXPECT_NEAR(after[399], 0.2f, 0.002f);
+}
+
+TEST_F(AudioTest, BusesScaleTheirOwnVoicesOnly) {
+    audio.startVoice(level(0.5f), 1.0f, true, platform::AudioBus::Music);
+    audio.startVoice(level(0.25f), 1.0f, true);
+    EXPECT_FLOAT_EQ(audio.busVolume(platform::AudioBus::Music), 1.0f);
+    audio.setBusVolume(platform::AudioBus::Music, 0.5f);
+    EXPECT_FLOAT_EQ(mix(1)[0], 0.5f);
+    audio.setBusVolume(platform::AudioBus::Effects, 0.0f);
+    EXPECT_FLOAT_EQ(mix(1)[0], 0.25f);
+    audio.setBusVolume(platform::AudioBus::Music, std::numeric_limits<float>::quiet_NaN());
+    audio.setBusVolume(platform::AudioBus::Effects, 7.0f);
+    EXPECT_FLOAT_EQ(audio.busVolume(platform::AudioBus::Music), 0.5f) << "NaN keeps the volume";
+    EXPECT_FLOAT_EQ(audio.busVolume(platform::AudioBus::Effects), 1.0f) << "clamped to 1";
+    audio.setListenerVolume(0.0f);
+    EXPECT_FLOAT_EQ(mix(1)[0], 0.0f) << "the listener volume mutes both";
+}
+
+TEST_F(AudioTest, PitchChangesThePlaybackRate) {
+    int v = audio.startVoice(makeClip("ramp", 100, {0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f}), 1.0f, false);
+    audio.setVoicePitch(v, 2.0f);
+    const std::vector<float> out = mix(3);
+    EXPECT_NEAR(out[1], 0.2f, 1e-6f);
+    EXPECT_NEAR(out[2], 0.4f, 1e-6f);
+}
+
+TEST_F(AudioTest, TheVoiceCapDropsTheOldestOneShotFirst) {
+    int loop = audio.startVoice(level(0.01f), 1.0f, true);
+    int firstShot = audio.startVoice(level(0.01f), 1.0f, false);
+    std::vector<int> shots;
+    for (int i = 0; i < Audio::maxVoices - 1; ++i)
+        shots.push_back(audio.startVoice(level(0.01f), 1.0f, false));
+    EXPECT_TRUE(audio.isVoicePlaying(loop));
+    EXPECT_FALSE(audio.isVoicePlaying(firstShot));
+    for (int s : shots)
+        EXPECT_TRUE(audio.isVoicePlaying(s));
+}
+
+TEST_F(AudioTest, ALoopReportsItsStartAndStopOnceAndOneShotsOnlyStart) {
+    int loop = audio.startVoice(level(0.1f, 10, 100, "hum"), 1.0f, true);
+    audio.startVoice(level(0.1f, 10, 100, "bang"), 1.0f, false);
+    for (int i = 0; i < 10; ++i)
+        mix(5);
+    audio.stopVoice(loop);
+    audio.stopVoice(loop);
+    EXPECT_EQ(sounds, (std::vector<std::string>{"hum", "bang", "hum stop"}));
 }
 
 TEST_F(AudioTest, ListenerVolumeIsClampedAndIgnoresNaN) {
@@ -249,7 +301,7 @@ TEST_F(AudioSourceTest, PlayStopAndIsPlaying) {
     a.stop();
     EXPECT_FALSE(a.isPlaying());
     EXPECT_EQ(mixed(), 0.0f);
-    EXPECT_EQ(sounds(), 1);
+    EXPECT_EQ(sounds(), 2) << "the loop's start, and its stop once";
 }
 
 TEST_F(AudioSourceTest, PlayRestartsRatherThanLayering) {
@@ -257,7 +309,7 @@ TEST_F(AudioSourceTest, PlayRestartsRatherThanLayering) {
     a.play();
     a.play();
     EXPECT_FLOAT_EQ(mixed(), 0.5f) << "one voice, not two";
-    EXPECT_EQ(sounds(), 2) << "each start is a sound event";
+    EXPECT_EQ(sounds(), 3) << "each start is a sound event, and the restart stops the loop first";
 }
 
 TEST_F(AudioSourceTest, PlayOnCreateStartsWithTheScene) {

@@ -140,13 +140,20 @@ TEST(VehicleTest, ReverseDrivesBackwardsUpToItsTopReverseSpeed) {
     EXPECT_GT(w.car.speed(), 1.0f);
 }
 
-TEST(VehicleTest, CoastingSlowsGently) {
-    CarOnGround w;
-    w.speedUpTo(20.0f);
-    const float v = w.car.speed();
-    w.drive(0, 0, 2.0f);
-    EXPECT_LT(w.car.speed(), v - 0.5f);
-    EXPECT_GT(w.car.speed(), v - 2.0f);
+TEST(VehicleTest, CoastingSlowsByRollingResistanceAndEngineBraking) {
+    struct Case {
+        float engineBraking, least, most; // m/s lost over 2 s from 20 m/s
+    };
+    for (Case c : {Case{0.0f, 0.5f, 2.0f}, Case{1.5f, 3.0f, 5.0f}}) {
+        SCOPED_TRACE(c.engineBraking);
+        CarOnGround w;
+        w.car.vehicle->tuning.engineBraking = c.engineBraking;
+        w.speedUpTo(20.0f);
+        const float v = w.car.speed();
+        w.drive(0, 0, 2.0f);
+        EXPECT_LT(w.car.speed(), v - c.least);
+        EXPECT_GT(w.car.speed(), v - c.most);
+    }
 }
 
 TEST(VehicleTest, WheelsTellWhetherTheyTouchTheGround) {

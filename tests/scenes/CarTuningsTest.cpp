@@ -136,3 +136,95 @@ TEST(CarTuningsTest, NumbersOutsideTheRosterGiveTheFirstCar) {
         EXPECT_EQ(t.topSpeed, CarTuning(1).topSpeed) << n;
     }
 }
+
+namespace {
+
+// Brings a car on flat ground up to `speed` at full throttle, heading +z.
+void speedUp(PhysicsWorld& w, PhysicsCar& car, float speed) {
+    w.seconds(0.5f);
+    for (int i = 0; i < 1500 && car.speed() < speed; ++i) {
+        car.vehicle->Move(0, 1);
+        w.steps(1);
+    }
+}
+
+float headingOf(const PhysicsCar& car) {
+    const Vec3 f = car.forward();
+    return glm::degrees(std::atan2(f.x, f.z));
+}
+
+} // namespace
+
+TEST(CarTuningsTest, LiftingOffAt26MetresASecondRollsEveryCarToRestWithin150To250Metres) {
+    for (int n = 1; n <= 10; ++n) {
+        SCOPED_TRACE(CarRoster()[std::size_t(n - 1)].name);
+        PhysicsWorld w;
+        w.ground();
+        PhysicsCar car = PhysicsCar::build(w.scene(), Vec3(0), n);
+        speedUp(w, car, 26.0f);
+        const Vec3 from = car.position();
+        int steps = 0;
+        for (; steps < 2000 && car.speed() > 0.05f; ++steps) {
+            car.vehicle->Move(0, 0);
+            w.steps(1);
+        }
+        const float distance = glm::length(car.position() - from);
+        EXPECT_LT(car.speed(), 0.05f) << "at rest";
+        EXPECT_GE(distance, 150.0f);
+        EXPECT_LE(distance, 250.0f);
+    }
+}
+
+TEST(CarTuningsTest, AHandBrakeTurnAt15MetresASecondSwingsTheCarRoundAQuarterTurnWithin2Seconds) {
+    for (int n : {1, 4, 5, 10}) {
+        SCOPED_TRACE(n);
+        PhysicsWorld w;
+        w.ground();
+        PhysicsCar car = PhysicsCar::build(w.scene(), Vec3(0), n);
+        speedUp(w, car, 15.0f);
+        const float start = headingOf(car);
+        float turned = 0;
+        // The hand brake's drag grows by 0.5 a frame at 60 frames a second while it is held on the move.
+        for (int i = 0; i < 100; ++i) {
+            car.vehicle->handBrake = true;
+            car.body->drag += 0.6f;
+            car.vehicle->Move(1, 0);
+            w.steps(1);
+            float d = headingOf(car) - start;
+            while (d < -180.0f)
+                d += 360.0f;
+            while (d > 180.0f)
+                d -= 360.0f;
+            turned = std::max(turned, d);
+        }
+        EXPECT_GE(turned, 90.0f);
+        EXPECT_GT(car.up().y, 0.9f) << "on its wheels";
+    }
+}
+
+TEST(CarTuningsTest, AThirtyDegreeGlancingHitOnAWallAt20MetresASecondSlidesOnAlongIt) {
+    for (int n : {1, 4, 10}) {
+        SCOPED_TRACE(n);
+        PhysicsWorld w;
+        w.ground();
+        // A wall along +z at x = 8, met by a car heading 30° off it.
+        w.box("Wall", Vec3(8.5f, 1.5f, 100), Vec3(1, 3, 300));
+        PhysicsCar car = PhysicsCar::build(w.scene(), Vec3(0, 0, -40), n, 0.0f);
+        speedUp(w, car, 20.0f);
+        // Turned 30° towards the wall and set going at 20 m/s, as a driver drifting into it would.
+        const Vec3 at = car.position();
+        car.root->transform().setPosition(Vec3(8.0f - 12.0f * std::sin(glm::radians(30.0f)), at.y, at.z));
+        car.root->transform().setEulerAngles(Vec3(0, 30, 0));
+        car.body->setVelocity(Vec3(std::sin(glm::radians(30.0f)), 0, std::cos(glm::radians(30.0f))) * 20.0f);
+        int sinceHit = -1;
+        for (int i = 0; i < 100 && sinceHit < 25; ++i) {
+            car.vehicle->Move(0, 0);
+            w.steps(1);
+            if (sinceHit >= 0 || car.position().x > 6.0f) ++sinceHit;
+        }
+        ASSERT_EQ(sinceHit, 25) << "it reached the wall";
+        // Half a second after the hit.
+        EXPECT_GE(car.body->velocity().z, 10.0f) << "moving along the wall";
+        EXPECT_LT(car.position().x, 8.0f) << "this side of the wall";
+    }
+}

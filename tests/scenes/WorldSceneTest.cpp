@@ -362,3 +362,80 @@ TEST(WorldRobustness, OddStartsStillRun) {
 }
 
 } // namespace
+
+// Every kind of scenery a car can reach is solid or knocked over: driven into from a clear run-up, a heavy
+// prop stops the car where it stands, a light one is sent flying.
+TEST(WorldProps, EachKindOfPropStopsTheCarOrIsKnockedOver) {
+    struct Kind {
+        std::string holder; // the object holding the prop's colliders
+        bool knockedOver;
+    };
+    // One world for every kind: the car is put at each run-up in turn, at rest.
+    World w(SceneNames::Traffic);
+    w.game.frames(2);
+    Object* car = w.scene().findWithTag("Player");
+    auto* body = car->getComponent<platform::RigidBody>();
+    for (const Kind& kind : {Kind{"Lamps", false}, Kind{"SignPole", false}, Kind{"TyreSignPost", false},
+                             Kind{"Trees_", false}, Kind{"Cone", true}, Kind{"Barrel", true}}) {
+        SCOPED_TRACE(kind.holder);
+        Object* holder = nullptr;
+        for (Object* o : w.scene().objects())
+            if (!holder && o->name().rfind(kind.holder, 0) == 0 && o->getComponent<platform::BoxCollider>())
+                holder = o;
+        ASSERT_NE(holder, nullptr);
+        const platform::BoxCollider* box = holder->getComponent<platform::BoxCollider>();
+        std::vector<Vec3> ways;
+        for (int i = 0; i < 16; ++i) {
+            const float a = glm::radians(22.5f * static_cast<float>(i));
+            ways.emplace_back(std::sin(a), 0, std::cos(a));
+        }
+        if (kind.holder == "Lamps") {
+            // Along the lamp line, from between the first two posts towards the second.
+            const auto posts = holder->getComponents<platform::BoxCollider>();
+            ASSERT_GE(posts.size(), 2u);
+            box = posts[1];
+            Vec3 d = posts[1]->center - posts[0]->center;
+            d.y = 0;
+            ways = {glm::normalize(d)};
+        }
+        Vec3 target = holder->transform().position() + box->center;
+        target.y = 0.0f;
+        // A run-up of 18 m from whichever side has nothing else in the way.
+        platform::Physics& physics = w.game.engine.physics();
+        Vec3 from(0), heading(0);
+        for (const Vec3& d : ways) {
+            if (heading != Vec3(0)) break;
+            // Open ground where the car is put, and nothing but the prop on the way.
+            platform::RaycastHit below;
+            bool clear = physics.raycast(target - d * 18.0f + Vec3(0, 60, 0), Vec3(0, -1, 0), 70.0f, below) &&
+                         below.object->name() == "Ground";
+            for (float side : {-0.9f, 0.0f, 0.9f}) {
+                const Vec3 offset = Vec3(d.z, 0, -d.x) * side;
+                platform::RaycastHit hit;
+                const Vec3 start = target - d * 18.0f + offset + Vec3(0, 0.6f, 0);
+                // Nothing but the prop itself within the run-up and a car's length past it.
+                clear = clear && (!physics.raycast(start, d, 22.0f, hit) || hit.object == holder);
+            }
+            if (clear) {
+                from = target - d * 18.0f;
+                heading = d;
+            }
+        }
+        ASSERT_NE(heading, Vec3(0)) << "a clear run-up";
+        car->transform().setPosition(from + Vec3(0, 0.3f, 0));
+        car->transform().setRotation(platform::lookRotation(heading));
+        body->setVelocity(Vec3(0));
+        body->setAngularVelocity(Vec3(0));
+        w.game.engine.virtualInput().axis("Vertical")->update(1.0f);
+        w.game.frames(210);
+        const float reached = glm::dot(car->transform().position() - target, heading);
+        if (kind.knockedOver) {
+            EXPECT_GT(glm::length(holder->transform().position() + box->center - target), 1.0f)
+                << "knocked away";
+            EXPECT_GT(reached, 0.0f) << "the car drove on through";
+        } else {
+            EXPECT_LT(reached, -1.0f) << "stopped in front of it";
+            EXPECT_LT(std::abs(car->getComponent<platform::VehicleController>()->forwardSpeed()), 3.0f);
+        }
+    }
+}

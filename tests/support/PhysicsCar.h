@@ -6,6 +6,7 @@
 #include "platform/Vehicle.h"
 #include "scenes/CarTunings.h"
 #include "scenes/MenuCars.h"
+#include "scenes/PlayerCars.h"
 #include "support/TestEngine.h"
 
 #include <array>
@@ -72,11 +73,15 @@ struct PhysicsCar {
         auto& lower = root.addComponent<platform::BoxCollider>();
         lower.size = Vec3(shape.width, shape.waist - shape.clearance, shape.length);
         lower.center = Vec3(0, (shape.waist + shape.clearance) * 0.5f, 0);
+        lower.friction = kCarBodyFriction;
+        lower.restitution = kCarBodyBounce;
         platform::Object& cabin = scene.createObject("Cabin", &root);
         cabin.setTag("PlayerBody");
         auto& top = cabin.addComponent<platform::BoxCollider>();
         top.size = Vec3(shape.width * 0.85f, shape.roof - shape.waist, shape.length * 0.5f);
         top.center = Vec3(0, (shape.roof + shape.waist) * 0.5f, -0.2f);
+        top.friction = kCarBodyFriction;
+        top.restitution = kCarBodyBounce;
         const char* names[4] = {"FrontLeft", "FrontRight", "BackLeft", "BackRight"};
         for (int i = 0; i < 4; ++i) {
             platform::Object& w = scene.createObject(names[i], &root);

@@ -265,6 +265,7 @@ TEST_F(Props, RainComesAndGoesEveryPeriodAndTheLightEases) {
     EXPECT_TRUE(drops->activeSelf());
     EXPECT_TRUE(rain->mb_dark);
     EXPECT_TRUE(sound->isPlaying());
+    EXPECT_NEAR(sound->volume, 0.1f, 0.04f) << "the rain fades in";
     EXPECT_LT(light->intensity, 0.5f);
     runTo(59.9);
     expected = 0.1f + 0.4f * std::pow(1.0f - 1.0f / 60.0f, 1794.0f); // about 30 s of easing toward 0.1
@@ -272,6 +273,10 @@ TEST_F(Props, RainComesAndGoesEveryPeriodAndTheLightEases) {
     EXPECT_TRUE(drops->activeSelf());
     runTo(60.1);
     EXPECT_FALSE(drops->activeSelf());
+    EXPECT_TRUE(sound->isPlaying()) << "the rain fades out over a second";
+    EXPECT_LT(sound->volume, 1.0f);
+    EXPECT_GT(sound->volume, 0.7f);
+    runTo(61.1);
     EXPECT_FALSE(sound->isPlaying());
     runTo(89.9);
     EXPECT_NEAR(light->intensity, 0.5f, 0.01f);
