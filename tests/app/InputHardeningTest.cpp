@@ -10,20 +10,8 @@ namespace {
 
 // Runs a shell command line, with the game binary as TARMAC, in the test's folder.
 HeadlessRun runIn(const TempDir& dir, const std::string& command) {
-    const std::string cmd = "cd " + dir.path.string() + " && TARMAC=" + TARMAC_BINARY + "; " + command +
-                            " >" + (dir.path / "out.txt").string() + " 2>" + (dir.path / "err.txt").string();
-    const int status = std::system(("bash -c '" + cmd + "'").c_str());
-    auto slurp = [](const fs::path& p) {
-        std::ifstream f(p);
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
-    };
-    HeadlessRun r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = slurp(dir.path / "out.txt");
-    r.err = slurp(dir.path / "err.txt");
-    return r;
+    return runCommand(dir, "bash -c 'cd " + dir.path.string() + " && TARMAC=" + TARMAC_BINARY + "; " +
+                               command + "'");
 }
 
 // A copy of the game's resource folder to damage.

@@ -36,11 +36,10 @@ struct HeadlessRun {
     }
 };
 
-// Runs the game binary headless with these arguments after its options; its preferences live in `dir`.
-inline HeadlessRun runHeadlessArgs(const TempDir& dir, const std::string& args) {
-    const std::string cmd = std::string(TARMAC_BINARY) + " --headless --prefs " +
-                            (dir.path / "prefs.txt").string() + " " + args + " >" +
-                            (dir.path / "out.txt").string() + " 2>" + (dir.path / "err.txt").string();
+// Runs a shell command with its standard output and error in files of `dir`, and gathers them.
+inline HeadlessRun runCommand(const TempDir& dir, const std::string& command) {
+    const std::string cmd =
+        command + " >" + (dir.path / "out.txt").string() + " 2>" + (dir.path / "err.txt").string();
     const int status = std::system(cmd.c_str());
     auto slurp = [](const std::filesystem::path& p) {
         std::ifstream f(p);
@@ -53,6 +52,12 @@ inline HeadlessRun runHeadlessArgs(const TempDir& dir, const std::string& args) 
     r.out = slurp(dir.path / "out.txt");
     r.err = slurp(dir.path / "err.txt");
     return r;
+}
+
+// Runs the game binary headless with these arguments after its options; its preferences live in `dir`.
+inline HeadlessRun runHeadlessArgs(const TempDir& dir, const std::string& args) {
+    return runCommand(dir, std::string(TARMAC_BINARY) + " --headless --prefs " +
+                               (dir.path / "prefs.txt").string() + " " + args);
 }
 
 // Runs the game headless from its start with a script; its preferences live in `dir`.
