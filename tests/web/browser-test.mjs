@@ -189,7 +189,10 @@ try {
   const padDriven = await until(page, 'the gamepad to drive the car', movedFrom(padFrom, 3));
   check(true, "the gamepad's right trigger drove the car");
   await pad({}, { 0: -1 });
-  const padTo = await until(page, 'the car to go on', movedFrom(padDriven, 6));
+  const padTo = await until(page, 'the stick to turn the car', async () => {
+    const p = await pose();
+    return Math.abs(((heading(p) - heading(padDriven) + 540) % 360) - 180) >= 15 ? p : null;
+  });
   const padTurn = ((heading(padTo) - heading(padDriven) + 540) % 360) - 180;
   check(padTurn < -5, `the gamepad's stick turned it left by ${(-padTurn).toFixed(0)} degrees`);
   await pad({ 7: 0 }, { 0: 0 });

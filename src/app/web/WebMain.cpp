@@ -63,7 +63,7 @@ void startGame() {
     BindArrowKeys(engine.virtualInput());
     // There is no real network: the placeholder ads only show on a page opened with ?ads=1.
     engine.ads().settings.enabled =
-        EM_ASM_INT({ return new URLSearchParams(location.search).get('ads') == = '1' ? 1 : 0; }) != 0;
+        EM_ASM_INT({ return new URLSearchParams(location.search).get('ads') == '1' ? 1 : 0; }) != 0;
 
     std::string error;
     g.frontend = WebFrontend::open(engine, error);

@@ -195,6 +195,11 @@ struct SceneRenderer::Impl {
         worldSampler = makeSampler(GL_REPEAT, GL_LINEAR_MIPMAP_LINEAR);
         flatSampler = makeSampler(GL_CLAMP_TO_EDGE, GL_LINEAR);
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+#ifdef __EMSCRIPTEN__
+        // WebGL 2 refuses to resolve the multisampled scene into the page's canvas here (an invalid blit
+        // that leaves the screen black), so the browser draws without multisampling.
+        maxSamples = 0;
+#endif
         if (glGetError() != GL_NO_ERROR) {
             error = "the OpenGL context refused the renderer's set-up";
             return false;
