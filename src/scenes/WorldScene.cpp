@@ -491,7 +491,15 @@ void addBuilding(MeshChunks& buildings, Object& block, Vec3 base, Vec3 size, Col
     box.center = base + Vec3(0, size.y * 0.5f, 0);
 }
 
-void addTree(MeshChunks& props, Vec3 at, float scale, bool round, TreeCrowns* crowns = nullptr) {
+void addTrunkCollider(Object& holder, Vec3 at) {
+    auto& trunk = holder.addComponent<platform::BoxCollider>();
+    trunk.size = Vec3(0.6f, 3.0f, 0.6f);
+    trunk.center = at + Vec3(0, 1.5f, 0);
+}
+
+// A tree; with `trunkHolder`, its trunk is solid too.
+void addTree(MeshChunks& props, Vec3 at, float scale, bool round, TreeCrowns* crowns = nullptr,
+             Object* trunkHolder = nullptr) {
     static const Mesh trunk = mb::cylinder(0.25f, 2.4f, Color(0.4f, 0.27f, 0.15f, 1), 5);
     static const Mesh crown = mb::sphere(1.7f, Color(0.2f, 0.46f, 0.18f, 1), 7, 4);
     static const Mesh pine = mb::merge({{mb::cone(1.7f, 3.6f, Color(0.13f, 0.38f, 0.17f, 1), 7), Mat4(1.0f)},
@@ -508,12 +516,7 @@ void addTree(MeshChunks& props, Vec3 at, float scale, bool round, TreeCrowns* cr
     if (crowns)
         crowns->crowns.push_back(round ? TreeCrowns::Crown{at + Vec3(0, 3.4f, 0) * scale, 1.7f * scale}
                                        : TreeCrowns::Crown{at + Vec3(0, 3.0f, 0) * scale, 1.6f * scale});
-}
-
-void addTrunkCollider(Object& holder, Vec3 at) {
-    auto& trunk = holder.addComponent<platform::BoxCollider>();
-    trunk.size = Vec3(0.6f, 3.0f, 0.6f);
-    trunk.center = at + Vec3(0, 1.5f, 0);
+    if (trunkHolder) addTrunkCollider(*trunkHolder, at);
 }
 
 // A parked car: one of the menu's models, standing still, solid.
@@ -626,7 +629,7 @@ void AddTownBlock(Scene& scene, MeshChunks& buildings, MeshChunks& props, Vec2 m
                 TreeCrowns* crowns = block.getComponent<TreeCrowns>();
                 if (!crowns) crowns = &block.addComponent<TreeCrowns>();
                 addTree(props, Vec3(base.x + dice.range(-3, 3), 0, mid.y + side * dice.range(2, 8)),
-                        dice.range(0.8f, 1.1f), true, crowns);
+                        dice.range(0.8f, 1.1f), true, crowns, &block);
             }
         break;
     }
