@@ -44,4 +44,22 @@ void Input::emulatePointer() {
     }
 }
 
+void KeyEvents::key(const std::string& name, bool down, Input& input) {
+    if (down) {
+        input.keysDown.insert(name);
+        input.keysHeld.insert(name);
+        std::erase(upsLater_, name);
+    } else if (input.keysDown.count(name)) {
+        upsLater_.push_back(name);
+    } else {
+        input.keysHeld.erase(name);
+    }
+}
+
+void KeyEvents::releaseLate(Input& input) {
+    for (const std::string& name : upsLater_)
+        input.keysHeld.erase(name);
+    upsLater_.clear();
+}
+
 } // namespace platform

@@ -74,4 +74,19 @@ struct Input {
     void emulatePointer();
 };
 
+// Key events as a front-end receives them, turned into the input's key sets. A key that goes down and up
+// within one frame is released only at the start of the next, so the game still sees it go down.
+class KeyEvents {
+public:
+    // A key went down or up.
+    void key(const std::string& name, bool down, Input& input);
+    // Lets go of the keys released in the frame of their press; call at the start of each frame.
+    void releaseLate(Input& input);
+    // Forgets the releases still to come (when every key has been let go).
+    void clear() { upsLater_.clear(); }
+
+private:
+    std::vector<std::string> upsLater_;
+};
+
 } // namespace platform

@@ -103,10 +103,7 @@ void WebInput::gamepads(const std::vector<GamepadReading>& pads, platform::Input
 void WebInput::beginFrame(platform::Input& input) {
     input.beginFrame();
     input.simulateMouseWithTouches = false;
-    // Releases that came in the frame of their press are reported a frame later, so no press is lost.
-    for (const std::string& k : keyUpsLater_)
-        input.keysHeld.erase(k);
-    keyUpsLater_.clear();
+    keys_.releaseLate(input);
 }
 
 WebInput::Contact* WebInput::find(long identifier) {
@@ -173,23 +170,15 @@ void WebInput::mouseUp(double cssX, double cssY) {
 
 void WebInput::key(const std::string& name, bool down, platform::Input& input) {
     if (name.empty()) return;
-    if (down) {
-        if (input.keysHeld.count(name)) return; // auto-repeat
-        input.keysDown.insert(name);
-        input.keysHeld.insert(name);
-        std::erase(keyUpsLater_, name);
-    } else if (input.keysDown.count(name)) {
-        keyUpsLater_.push_back(name);
-    } else {
-        input.keysHeld.erase(name);
-    }
+    if (down && input.keysHeld.count(name)) return; // auto-repeat
+    keys_.key(name, down, input);
 }
 
 void WebInput::cancelAll(platform::Input& input) {
     for (Contact& c : contacts_)
         c.canceled = true;
     input.keysHeld.clear();
-    keyUpsLater_.clear();
+    keys_.clear();
     padKeys_.clear(); // buttons still held go down again
 }
 

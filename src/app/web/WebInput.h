@@ -67,7 +67,7 @@ private:
 
     std::vector<Contact> contacts_;
     int pointerFinger_ = -1;
-    std::vector<std::string> keyUpsLater_;
+    platform::KeyEvents keys_;
     std::set<std::string> padKeys_; // the key names gamepad buttons hold down
     bool hadPads_ = false;
 };

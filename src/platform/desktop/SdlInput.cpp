@@ -95,9 +95,7 @@ void SdlInput::beginFrame(Input& input) {
             input.mouseHeld[i] = false;
             buttonUpLater_[i] = false;
         }
-    for (const std::string& key : keyUpsLater_)
-        input.keysHeld.erase(key);
-    keyUpsLater_.clear();
+    keys_.releaseLate(input);
 }
 
 SdlInput::Contact* SdlInput::findMouse() {
@@ -133,7 +131,7 @@ void SdlInput::cancelAll(Input& input) {
         buttonUpLater_[i] = false;
     }
     input.keysHeld.clear();
-    keyUpsLater_.clear();
+    keys_.clear();
 }
 
 void SdlInput::handleEvent(const SDL_Event& event, const WindowSize& window, Input& input) {
@@ -227,16 +225,7 @@ void SdlInput::handleEvent(const SDL_Event& event, const WindowSize& window, Inp
 }
 
 void SdlInput::keyEvent(const std::string& name, bool down, Input& input) {
-    if (down) {
-        input.keysDown.insert(name);
-        input.keysHeld.insert(name);
-        std::erase(keyUpsLater_, name);
-    } else if (input.keysDown.count(name)) {
-        // Down and up in one frame: the game still sees it go down.
-        keyUpsLater_.push_back(name);
-    } else {
-        input.keysHeld.erase(name);
-    }
+    keys_.key(name, down, input);
 }
 
 namespace {

@@ -62,7 +62,7 @@ private:
     std::vector<Contact> contacts_;
     int pointerFinger_ = -1;
     bool buttonUpLater_[3] = {false, false, false};
-    std::vector<std::string> keyUpsLater_;
+    KeyEvents keys_;
     // Game controllers opened as they were plugged in, by SDL's instance id.
     std::vector<std::pair<SDL_JoystickID, SDL_GameController*>> controllers_;
 
