@@ -33,10 +33,12 @@ inline const std::string DaimondEffect = "DaimondEffect";   // the diamond pick-
 inline const std::string IntroCarCentre = "IntroCarCentre"; // the menu car's centre, circled by the camera
 inline const std::string FollowPoint = "FollowPoint";       // above the menu car, where the camera looks
 
-// The driving screen's pedals and hand brake.
+// The driving screen's pedals, hand brake and steer buttons.
 inline const std::string CarAccelerator = "CarAccelerator";
 inline const std::string CarBrakePedal = "CarBrakePedal";
 inline const std::string Btn_Break = "Btn_Break";
+inline const std::string SteerLeft = "SteerLeft";
+inline const std::string SteerRight = "SteerRight";
 
 // Buttons of the main menu.
 inline const std::string Btn_Start = "Btn_Start";
