@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <fcntl.h>
 #include <istream>
 #include <system_error>
@@ -48,6 +49,11 @@ std::optional<PixelSize> parsePixelSize(const std::string& text, int least) {
     auto width = side(all.substr(0, x), least), height = side(all.substr(x + 1), least);
     if (!width || !height) return std::nullopt;
     return PixelSize{*width, *height};
+}
+
+bool developerLogWanted() {
+    const char* value = std::getenv("TARMAC_DEV_LOG");
+    return value && *value && std::string_view(value) != "0";
 }
 
 std::string prefsPathProblem(const std::filesystem::path& path) {

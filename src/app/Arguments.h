@@ -26,6 +26,9 @@ inline constexpr int kExitNoResources = 5;
 // "WIDTHxHEIGHT" in plain digits, each side from `least` to kMaxScreenSide; none otherwise.
 std::optional<PixelSize> parsePixelSize(const std::string& text, int least);
 
+// Whether the developer asked for the developer log lines (`TARMAC_DEV_LOG` set to anything but "" or "0").
+bool developerLogWanted();
+
 // Why `path` cannot be the preference file (empty, or a folder); empty when it can.
 std::string prefsPathProblem(const std::filesystem::path& path);
 

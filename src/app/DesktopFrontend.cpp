@@ -237,6 +237,7 @@ int runDesktop(const std::vector<std::string>& args, std::ostream& out, std::ost
     };
     platform::Engine engine(settings);
     running = &engine;
+    engine.log().setDeveloperLines(developerLogWanted());
     if (!checkStart(engine, !options->prefs, err)) return kExitNoResources;
     BindArrowKeys(engine.virtualInput());
     // There is no real network: the placeholders only show when asked for.

@@ -628,6 +628,7 @@ int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
     };
     platform::Engine engine(settings);
     running = &engine;
+    engine.log().setDeveloperLines(developerLogWanted());
     if (!checkStart(engine, !options->prefs, err)) return kExitNoResources;
     BindArrowKeys(engine.virtualInput());
     // Off unless asked for, so scripts are not interrupted by advertisements.

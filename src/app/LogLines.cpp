@@ -14,6 +14,8 @@ const char* levelWord(platform::Log::Level level) {
         return "scene";
     case platform::Log::Level::Sound:
         return "sound";
+    case platform::Log::Level::Developer:
+        return "dev";
     }
     return "log";
 }

@@ -24,7 +24,7 @@ void AdOverlay::update() {
         picture->setEnabled(showing);
     }
     platform::ScreenTexture* close = mgui_close.get();
-    if (!close) return;
+    if (!wired(close, "AdOverlay.mgui_close")) return;
     const float side = close->pixelInset.width;
     close->pixelInset.x = static_cast<float>(input.screenWidth) - side - 16.0f;
     close->pixelInset.y = static_cast<float>(input.screenHeight) - side - 16.0f;

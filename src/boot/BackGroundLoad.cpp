@@ -11,7 +11,7 @@ void BackGroundLoad::onStart() {
 void BackGroundLoad::onScreenResize() {
     platform::Object* cameraObject = scene().findWithTag(Tags::MainCamera);
     platform::Camera* camera = cameraObject ? cameraObject->getComponent<platform::Camera>() : nullptr;
-    if (!camera) return;
+    if (!wired(camera, "a Camera tagged MainCamera")) return;
     const platform::Input& input = engine().input();
     // A zero-sized screen has no aspect ratio: keep the size the scene gave.
     if (input.screenWidth <= 0 || input.screenHeight <= 0) return;

@@ -6,14 +6,14 @@
 
 void LoadGame::onStart() {
     levelName = StaticVariables::sv_LoadScene.value_or("");
-    if (!LoadingScreen) return;
+    if (!wired(LoadingScreen, "LoadGame.LoadingScreen")) return;
     onScreenResize();
     LoadingScreen->transform().setLocalPosition(platform::Vec3(0, 0, 0));
     startRoutine(Loading1(mf_load), "Loading1");
 }
 
 void LoadGame::onScreenResize() {
-    if (!LoadingScreen) return;
+    if (!wired(LoadingScreen, "LoadGame.LoadingScreen")) return;
     const platform::Input& input = engine().input();
     if (input.screenWidth > 0 && input.screenHeight > 0)
         LoadingScreen->pixelInset = platform::Rect{0, 0, static_cast<float>(input.screenWidth),
@@ -50,21 +50,21 @@ void LoadGame::setCaption(const std::string& dots) {
 
 platform::Routine LoadGame::Loading1(float delay) {
     co_await platform::WaitForSeconds{delay};
-    if (!Text_Per) co_return;
+    if (!wired(Text_Per, "LoadGame.Text_Per")) co_return;
     setCaption(".");
     startRoutine(Loading2(delay), "Loading2");
 }
 
 platform::Routine LoadGame::Loading2(float delay) {
     co_await platform::WaitForSeconds{delay};
-    if (!Text_Per) co_return;
+    if (!wired(Text_Per, "LoadGame.Text_Per")) co_return;
     setCaption("..");
     startRoutine(Loading3(delay), "Loading3");
 }
 
 platform::Routine LoadGame::Loading3(float delay) {
     co_await platform::WaitForSeconds{delay};
-    if (!Text_Per) co_return;
+    if (!wired(Text_Per, "LoadGame.Text_Per")) co_return;
     setCaption("...");
     startRoutine(Loading1(delay), "Loading1");
 }

@@ -22,14 +22,14 @@ void SplashLoading::update() {
 }
 
 void SplashLoading::changeCamColor() {
-    if (!thisCam) return;
+    if (!wired(thisCam, "SplashLoading.thisCam")) return;
     thisCam->backgroundColor = platform::Color(1, 1, 1, 1);
-    if (!loadingTxt) return;
+    if (!wired(loadingTxt, "SplashLoading.loadingTxt")) return;
     loadingTxt->color = platform::Color(0, 0, 0, 1);
 }
 
 void SplashLoading::loadingprogress() {
-    if (!loadingTxt) return;
+    if (!wired(loadingTxt, "SplashLoading.loadingTxt")) return;
     loadingTxt->text += ".";
     if (loadingTxt->text.size() > 10) loadingTxt->text = kCaption;
 }

@@ -72,7 +72,7 @@ void AxisTouchButton::onDisable() {
 
 void AxisTouchButton::onStart() {
     platform::Object* player = scene().findWithTag(Tags::Player);
-    if (!player) return;
+    if (!wired(player, "an object tagged Player")) return;
     car = player->getComponent<platform::VehicleController>();
     mrb_car = player->getComponent<platform::RigidBody>();
 }
@@ -126,7 +126,7 @@ void AxisTouchButton::pressed() {
         if (mi_accel == 1) {
             if (!showing(mgui_accDown)) showPicture(mgui_accDown);
         } else if (mi_accel == 2) {
-            if (!BrakeLights::mscript_blight) return;
+            if (!wired(BrakeLights::mscript_blight, "BrakeLights::mscript_blight")) return;
             BrakeLights::mscript_blight->Brake();
             if (!showing(mgui_brakeDown)) showPicture(mgui_brakeDown);
         }
@@ -134,7 +134,7 @@ void AxisTouchButton::pressed() {
     }
     // The hand brake: at a standstill it pushes against the way the car last moved; on the move it drags.
     if (GameManager* gm = GameManager::mstatic_gameManager) gm->gb_handBrake = true;
-    if (!car) return;
+    if (!wired(car, "AxisTouchButton.car, the VehicleController of the car tagged Player")) return;
     car->handBrake = true;
     const float s = car->forwardSpeed() * kMilesPerHourPerMetrePerSecond;
     if (!std::isfinite(s)) return;
@@ -147,7 +147,7 @@ void AxisTouchButton::pressed() {
         moveAxisTowards(axisValue, responseSpeed * dt);
         pressedThisFrame = true;
     } else if (car->anyWheelGrounded()) {
-        if (!mrb_car) return;
+        if (!wired(mrb_car, "AxisTouchButton.mrb_car")) return;
         mrb_car->drag += 0.5f;
     }
 }
@@ -161,7 +161,7 @@ void AxisTouchButton::released() {
         if (BrakeLights::mscript_blight) BrakeLights::mscript_blight->NoBrake();
     } else if (mi_accel == 3) {
         if (car) car->handBrake = false;
-        if (!mrb_car) return;
+        if (!wired(mrb_car, "AxisTouchButton.mrb_car")) return;
         mrb_car->drag = 0.1f;
         if (GameManager* gm = GameManager::mstatic_gameManager) gm->gb_handBrake = false;
     }
@@ -175,7 +175,7 @@ void AxisTouchButton::lateUpdate() {
 }
 
 void AxisTouchButton::moveAxisTowards(float target, float maxDelta) {
-    if (!axis) return;
+    if (!wired(axis, "AxisTouchButton.axis")) return;
     axis->update(moveTowards(axis->value(), target, maxDelta));
 }
 

@@ -11,7 +11,7 @@ constexpr float kLitScale = 0.85f;
 constexpr float kSwitchTime = 0.1f; // seconds to grow or shrink
 
 void scaleLight(platform::Engine& engine, platform::Object* light, float scale) {
-    if (!light) return;
+    if (!platform::wired(light, "light in scaleLight")) return;
     engine.tweens().start(platform::scaleTo(*light, platform::Vec3(scale))
                               .time(kSwitchTime)
                               .after(0.0f)

@@ -58,7 +58,7 @@ void CarSound::stopVoices() {
 }
 
 void CarSound::fixedUpdate() {
-    if (!car_) return;
+    if (!wired(car_, "CarSound.car_")) return;
     const float dt = engine().time().deltaTime;
     if (!(dt > 0.0f)) return;
     const platform::VehicleTuning& t = car_->tuning;
@@ -126,7 +126,7 @@ void CarSound::fixedUpdate() {
 
 void CarSound::hearJolts(float dt) {
     sinceHit_ += dt;
-    if (!body_) return;
+    if (!wired(body_, "CarSound.body_")) return;
     const platform::Vec3 v = body_->velocity();
     const platform::Vec3 p = object().transform().position();
     const bool moved = hasLast_ && glm::length(p - lastPosition_ - lastVelocity_ * dt) < 1.0f;
@@ -155,7 +155,7 @@ void CarSound::hearJolts(float dt) {
 }
 
 void CarSound::update() {
-    if (!car_) return;
+    if (!wired(car_, "CarSound.car_")) return;
     // Started on the first frame rather than on enabling, once the car's builder has handed the clips over.
     startVoices();
     const platform::Time& time = engine().time();

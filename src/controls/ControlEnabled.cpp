@@ -14,7 +14,7 @@ constexpr float kOtherAlpha = 0.3f;
 
 // At once, and even while the game is paused.
 void fadeIcon(platform::Engine& engine, platform::ScreenTexture* icon, float alpha) {
-    if (!icon) return;
+    if (!platform::wired(icon, "icon in fadeIcon")) return;
     engine.tweens().start(platform::fadeTo(icon->object(), alpha).time(0.0f).after(0.0f).ignoringTimeScale());
 }
 

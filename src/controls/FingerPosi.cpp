@@ -10,7 +10,7 @@ void FingerPosi::onStart() {
 
 void FingerPosi::FingerPlacement() {
     GameManager* gm = GameManager::mstatic_gameManager;
-    if (!gm) return;
+    if (!wired(gm, "GameManager::mstatic_gameManager")) return;
     switch (gm->mi_tutsteps) {
     case 1:
         break;

@@ -25,7 +25,7 @@ void ForcedReset::onStart() {
 }
 
 void ForcedReset::ResetVehicle() {
-    if (!mt_playerCar) return;
+    if (!wired(mt_playerCar, "ForcedReset.mt_playerCar")) return;
     const platform::Vec3 p = mt_playerCar->position();
     mt_playerCar->setPosition(platform::Vec3(p.x, p.y + 1.0f, p.z));
     // Lifting alone drops a car that lies on its side or roof straight back onto it: such a car is also

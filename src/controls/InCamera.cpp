@@ -4,7 +4,7 @@
 #include "state/StaticVariables.h"
 
 void InCamera::lateUpdate() {
-    if (!target) return;
+    if (!wired(target, "InCamera.target")) return;
     const float dt = engine().time().deltaTime;
     const float heading = transform().eulerAngles().y;
     const float targetHeading = target->eulerAngles().y;

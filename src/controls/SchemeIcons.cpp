@@ -39,7 +39,7 @@ bool SchemeIcons::Press(const std::string& name) {
 void SchemeIcons::Show(ControlScheme scheme) {
     if (mg_wheel) mg_wheel->setActive(scheme == ControlScheme::Wheel);
     if (mg_buttons) mg_buttons->setActive(scheme == ControlScheme::Buttons || scheme == ControlScheme::None);
-    if (!mg_tilt) return;
+    if (!wired(mg_tilt, "SchemeIcons.mg_tilt")) return;
     if (auto* tilt = mg_tilt->getComponent<platform::TiltInput>()) {
         const GameSettings& s = GameSettings::current;
         tilt->centreAngleOffset = s.tiltCentre;

@@ -23,7 +23,7 @@ void ButtonAnims::onDisable() {
 }
 
 void ButtonAnims::setBackdrop(bool drawing) {
-    if (!_blackTexture) return;
+    if (!wired(_blackTexture, "ButtonAnims._blackTexture")) return;
     if (auto* texture = _blackTexture->getComponent<platform::ScreenTexture>()) texture->setEnabled(drawing);
     if (auto* renderer = _blackTexture->getComponent<platform::Renderer>()) renderer->visible = drawing;
 }

@@ -26,7 +26,7 @@ namespace {
 
 // Each step reports whether the row may go on: a step whose target is missing ends the row.
 bool ad(const std::string& placement) {
-    if (!GameConfigs::mee) return false;
+    if (!platform::wired(GameConfigs::mee, "GameConfigs::mee, which shows the ads")) return false;
     GameConfigs::mee->ShowAd(placement);
     return true;
 }
@@ -38,26 +38,27 @@ bool timeScaleOne() {
     return true;
 }
 
-template <class T> bool call(T* target, const std::function<void(T&)>& step) {
-    if (!target) return false;
+// `who` names the class-wide reference, for the developer log when it is empty.
+template <class T> bool call(T* target, const char* who, const std::function<void(T&)>& step) {
+    if (!target) return platform::missing((std::string(who) + ", which a button's row calls").c_str());
     step(*target);
     return true;
 }
 
 bool menu(const std::function<void(MenuHandler&)>& step) {
-    return call(MenuHandler::mscript_menu, step);
+    return call(MenuHandler::mscript_menu, "MenuHandler::mscript_menu", step);
 }
 bool camera(const std::function<void(ShowCarIntro&)>& step) {
-    return call(ShowCarIntro::mscript_camControl, step);
+    return call(ShowCarIntro::mscript_camControl, "ShowCarIntro::mscript_camControl", step);
 }
 bool showroom(const std::function<void(CarDisplay&)>& step) {
-    return call(CarDisplay::mscript_carShow, step);
+    return call(CarDisplay::mscript_carShow, "CarDisplay::mscript_carShow", step);
 }
 bool level(const std::function<void(GameManager&)>& step) {
-    return call(GameManager::mstatic_gameManager, step);
+    return call(GameManager::mstatic_gameManager, "GameManager::mstatic_gameManager", step);
 }
 bool stunt(const std::function<void(LevelManager&)>& step) {
-    return call(LevelManager::mscript_levelManager, step);
+    return call(LevelManager::mscript_levelManager, "LevelManager::mscript_levelManager", step);
 }
 
 void chooseMode(const std::string& modeScene) {
@@ -73,7 +74,8 @@ void chooseCar(const std::string& carName, int carNumber) {
     StaticVariables::sv_carSelected = carName;
     StaticVariables::sv_carSelectedNumber = carNumber - 1;
     if (!showroom([carNumber](CarDisplay& c) { c.CarShow(carNumber); })) return;
-    call<UnlockText>(UnlockText::mscript_lockText, [carNumber](UnlockText& u) { u.TextChange(carNumber); });
+    call<UnlockText>(UnlockText::mscript_lockText, "UnlockText::mscript_lockText",
+                     [carNumber](UnlockText& u) { u.TextChange(carNumber); });
 }
 
 void activateControls() {
@@ -98,7 +100,7 @@ std::unordered_map<std::string, Row> buildTable() {
         camera([](ShowCarIntro& c) { c.SettingsCam(); });
     };
     rows[ObjectNames::Btn_MoreGames] = [] {
-        if (!GameConfigs::mee) return;
+        if (!platform::wired(GameConfigs::mee, "GameConfigs::mee, which shows the ads")) return;
         GameConfigs::mee->ShowMoreGames();
         if (platform::Engine* engine = platform::Engine::current()) engine->log().info("Moregames...");
     };
@@ -106,7 +108,7 @@ std::unordered_map<std::string, Row> buildTable() {
     rows[ObjectNames::Btn_slideDown] = [] { menu([](MenuHandler& m) { m.OptionOut(); }); };
     rows[ObjectNames::Btn_About] = [] {
         if (StaticVariables::sv_aboutPressed) return;
-        call<Credits>(Credits::mscript_abt, [](Credits& c) { c.ShowCredits(); });
+        call<Credits>(Credits::mscript_abt, "Credits::mscript_abt", [](Credits& c) { c.ShowCredits(); });
     };
     rows[ObjectNames::Btn_HomeMenu] = [] {
         if (!ad("levelselection")) return;
@@ -144,6 +146,7 @@ std::unordered_map<std::string, Row> buildTable() {
     rows[ObjectNames::Btn_Pause] = [] {
         if (!ad("pause")) return;
         if (!call<AchievementHandler>(AchievementHandler::mscript_achievements,
+                                      "AchievementHandler::mscript_achievements",
                                       [](AchievementHandler& a) { a.addToPrefs(); }))
             return;
         level([](GameManager& g) { g.PauseGame(); });
@@ -168,7 +171,8 @@ std::unordered_map<std::string, Row> buildTable() {
         LoadThroughLoadingScreen(SceneNames::MainMenu);
     };
     rows[ObjectNames::Btn_Resetter] = [] {
-        call<ForcedReset>(ForcedReset::mscript_reset, [](ForcedReset& r) { r.ResetVehicle(); });
+        call<ForcedReset>(ForcedReset::mscript_reset, "ForcedReset::mscript_reset",
+                          [](ForcedReset& r) { r.ResetVehicle(); });
     };
 
     // Stunt levels.

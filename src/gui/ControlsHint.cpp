@@ -18,7 +18,7 @@ void ControlsHint::onStart() {
 
 void ControlsHint::fixedUpdate() {
     platform::VehicleController* car = mscript_car.get();
-    if (!car) return;
+    if (!wired(car, "ControlsHint.mscript_car, the car tagged Player")) return;
     const float metres = std::fabs(car->forwardSpeed()) * engine().time().deltaTime;
     if (std::isfinite(metres)) mf_driven += metres;
     if (mf_driven < kDriveMetres) return;

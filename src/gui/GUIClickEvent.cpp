@@ -64,7 +64,7 @@ void GUIClickEvent::update() {
 }
 
 void GUIClickEvent::SetGUITextures() {
-    if (!_textures) return;
+    if (!wired(_textures, "GUIClickEvent._textures")) return;
     for (const auto& ref : *_textures)
         if (platform::ScreenTexture* t = ref.get()) GuiTextureSizer(t);
 }
@@ -128,7 +128,7 @@ platform::ScreenTexture* GUIClickEvent::frontmost() {
 }
 
 void GUIClickEvent::SetSelectedTexture(platform::Vec2 inputPos) {
-    if (!_textures) return;
+    if (!wired(_textures, "GUIClickEvent._textures")) return;
     platform::AudioSource* click = _audioSource.get();
     // Copy the list: starting the click sound must not disturb the walk.
     const TextureList textures = *_textures;
@@ -156,7 +156,7 @@ void GUIClickEvent::selectedButtonForTexture() {
         return;
     }
     platform::ScreenTexture* overlay = _selectedTexture.get();
-    if (!overlay) return;
+    if (!wired(overlay, "GUIClickEvent.overlay")) return;
     overlay->setEnabled(true);
     overlay->pixelInset = chosen->pixelInset;
     overlay->object().setParent(&chosen->object());

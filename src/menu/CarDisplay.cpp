@@ -50,14 +50,14 @@ void CarDisplay::CarShow(int carNumber) {
 void CarDisplay::ShowCars() {
     CarShow(mi_carNumber);
     invoke("RotateNow", 2.0f, [this] { RotateNow(); });
-    if (!mt_platform) return;
+    if (!wired(mt_platform, "CarDisplay.mt_platform")) return;
     mt_platform->object().setActive(true);
 }
 
 void CarDisplay::HideCars() {
     CarShow(0);
     mb_carRotate = false;
-    if (!mt_platform) return;
+    if (!wired(mt_platform, "CarDisplay.mt_platform")) return;
     mt_platform->object().setActive(false);
 }
 
@@ -72,6 +72,6 @@ void CarDisplay::update() {
     const float degrees = kTurnDegreesPerSecond * engine().time().deltaTime;
     const platform::Vec3 up(0, 1, 0);
     shown->transform().rotate(up, degrees, platform::Space::World);
-    if (!mt_platform) return;
+    if (!wired(mt_platform, "CarDisplay.mt_platform")) return;
     mt_platform->rotate(up, degrees, platform::Space::World);
 }

@@ -27,11 +27,11 @@ void Credits::onDisable() {
 void Credits::ShowCredits() {
     StaticVariables::sv_aboutPressed = true;
     platform::Tweens& tweens = engine().tweens();
-    if (!mg_settings) return;
+    if (!wired(mg_settings, "Credits.mg_settings")) return;
     // The settings content may still be waiting to come back from the last showing; it stays away now.
     tweens.stopByName(kSettingsBack);
     tweens.start(platform::fadeTo(*mg_settings, 0.0f).time(0.5f).named(kSettingsOut));
-    if (!mg_about) return;
+    if (!wired(mg_about, "Credits.mg_about")) return;
     // The completion runs on the credits' object, which might go before this component.
     platform::Ref<Credits> self(this);
     tweens.start(
@@ -48,9 +48,9 @@ platform::Routine Credits::HideCredits(float delay) {
     co_await platform::WaitForSeconds{delay};
     if (StaticVariables::sv_aboutPressed) {
         platform::Tweens& tweens = engine().tweens();
-        if (!mg_settings) co_return;
+        if (!wired(mg_settings, "Credits.mg_settings")) co_return;
         tweens.start(platform::fadeTo(*mg_settings, kShownAlpha).time(1.0f).after(0.5f).named(kSettingsBack));
-        if (!mg_about) co_return;
+        if (!wired(mg_about, "Credits.mg_about")) co_return;
         tweens.start(platform::fadeTo(*mg_about, 0.0f).time(0.5f));
     }
     StaticVariables::sv_aboutPressed = false;
@@ -65,7 +65,7 @@ void Credits::RemoveCredits() {
         tweens.stopByName(kSettingsBack);
         tweens.start(platform::fadeTo(*mg_settings, kShownAlpha).time(0.5f).named(kSettingsBack));
     }
-    if (!mg_about) return;
+    if (!wired(mg_about, "Credits.mg_about")) return;
     // A fade-in still waiting out its delay would otherwise bring the credits back over the next page.
     engine().tweens().stopByName(kCreditsIn);
     engine().tweens().start(platform::fadeTo(*mg_about, 0.0f).time(0.5f));

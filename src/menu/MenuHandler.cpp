@@ -31,7 +31,7 @@ void MenuHandler::onStart() {
     CarSelectionTextNo();
     mv_kmtext = platform::Vec3(0.9f, 0.92f, 5.0f);
     mv_lockText = platform::Vec3(0.19f, 0.27f, 5.0f);
-    if (!mg_vehicleSlider) return;
+    if (!wired(mg_vehicleSlider, "MenuHandler.mg_vehicleSlider")) return;
     mg_vehicleSlider->setActive(false);
     // The pedal and arrow buttons are the control scheme until the player picks another.
     if (!StaticVariables::sv_btnController && !StaticVariables::sv_tiltControl &&
@@ -40,32 +40,32 @@ void MenuHandler::onStart() {
 }
 
 void MenuHandler::IntroUI() {
-    if (!ms_settingsUI) return;
+    if (!wired(ms_settingsUI, "MenuHandler.ms_settingsUI")) return;
     ms_settingsUI->MoveOutGUI();
-    if (!ms_gameModeUI) return;
+    if (!wired(ms_gameModeUI, "MenuHandler.ms_gameModeUI")) return;
     ms_gameModeUI->MoveOutGUI();
-    if (!ms_introUI) return;
+    if (!wired(ms_introUI, "MenuHandler.ms_introUI")) return;
     ms_introUI->MoveInGUI();
-    if (!ShowCarIntro::mscript_camControl) return;
+    if (!wired(ShowCarIntro::mscript_camControl, "ShowCarIntro::mscript_camControl")) return;
     ShowCarIntro::mscript_camControl->LookAtCar();
     SliderBtnUp();
 }
 
 void MenuHandler::SliderBtnUp() {
     platform::ScreenTexture* arrow = arrowTexture(btn_slideUp);
-    if (!arrow) return;
+    if (!wired(arrow, "the picture of MenuHandler's slide arrow")) return;
     arrow->setEnabled(!arrow->enabled());
 }
 
 void MenuHandler::SliderBtnDown() {
     platform::ScreenTexture* arrow = arrowTexture(btn_slideDown);
-    if (!arrow) return;
+    if (!wired(arrow, "the picture of MenuHandler's slide arrow")) return;
     arrow->setEnabled(!arrow->enabled());
-    if (!mgui_slider) return;
+    if (!wired(mgui_slider, "MenuHandler.mgui_slider")) return;
     mgui_slider->texture = mtex_slider;
-    if (!btn_Setting) return;
+    if (!wired(btn_Setting, "MenuHandler.btn_Setting")) return;
     btn_Setting->setEnabled(true);
-    if (!btn_MoreGame) return;
+    if (!wired(btn_MoreGame, "MenuHandler.btn_MoreGame")) return;
     btn_MoreGame->setEnabled(true);
 }
 
@@ -76,11 +76,11 @@ void MenuHandler::OptionOut() {
 }
 
 void MenuHandler::RemoveOptionBtn() {
-    if (!btn_Setting) return;
+    if (!wired(btn_Setting, "MenuHandler.btn_Setting")) return;
     btn_Setting->setEnabled(false);
-    if (!btn_MoreGame) return;
+    if (!wired(btn_MoreGame, "MenuHandler.btn_MoreGame")) return;
     btn_MoreGame->setEnabled(false);
-    if (!mgui_slider) return;
+    if (!wired(mgui_slider, "MenuHandler.mgui_slider")) return;
     mgui_slider->texture = mtex_sliderBtn;
 }
 
@@ -90,14 +90,14 @@ void MenuHandler::SettingsPage() {
 
 platform::Routine MenuHandler::SettingsDelay(float delay) {
     co_await platform::WaitForSeconds{delay};
-    if (!ms_introUI) co_return;
+    if (!wired(ms_introUI, "MenuHandler.ms_introUI")) co_return;
     ms_introUI->MoveOutGUI();
-    if (!ms_settingsUI) co_return;
+    if (!wired(ms_settingsUI, "MenuHandler.ms_settingsUI")) co_return;
     ms_settingsUI->MoveInGUI();
 }
 
 void MenuHandler::RemoveSlider() {
-    if (!ms_introUI) return;
+    if (!wired(ms_introUI, "MenuHandler.ms_introUI")) return;
     ms_introUI->MoveOutGUI();
 }
 
@@ -105,24 +105,24 @@ void MenuHandler::GameMode() {
     // A scene without its sound set still shows the page, only silently.
     if (SoundsManager* sounds = SoundsManager::_instance) SoundsManager::PlayOneShot(sounds->_afterStart);
     platform::ScreenTexture* arrow = arrowTexture(btn_slideUp);
-    if (!arrow) return;
+    if (!wired(arrow, "the picture of MenuHandler's slide arrow")) return;
     arrow->setEnabled(false);
-    if (!ms_gameModeUI) return;
+    if (!wired(ms_gameModeUI, "MenuHandler.ms_gameModeUI")) return;
     ms_gameModeUI->MoveInGUI();
-    if (!ms_carSelectUI) return;
+    if (!wired(ms_carSelectUI, "MenuHandler.ms_carSelectUI")) return;
     ms_carSelectUI->MoveOutGUI();
 }
 
 void MenuHandler::CarSelection() {
-    if (!mg_kmText) return;
+    if (!wired(mg_kmText, "MenuHandler.mg_kmText")) return;
     mg_kmText->transform().setPosition(mv_kmtext);
-    if (!mg_lockText) return;
+    if (!wired(mg_lockText, "MenuHandler.mg_lockText")) return;
     mg_lockText->transform().setPosition(mv_lockText);
-    if (!ms_gameModeUI) return;
+    if (!wired(ms_gameModeUI, "MenuHandler.ms_gameModeUI")) return;
     ms_gameModeUI->MoveOutGUI();
-    if (!ms_carSelectUI) return;
+    if (!wired(ms_carSelectUI, "MenuHandler.ms_carSelectUI")) return;
     ms_carSelectUI->MoveInGUI();
-    if (!mgui_finger) return;
+    if (!wired(mgui_finger, "MenuHandler.mgui_finger")) return;
     engine().tweens().start(platform::fadeTo(mgui_finger->object(), 0.0f).time(0.5f).after(2.0f));
     StaticVariables::sv_carSelected = "Car01";
     StaticVariables::sv_carSelectedNumber = 0;
@@ -133,7 +133,7 @@ void MenuHandler::CarSelection() {
 
 platform::Routine MenuHandler::VehicleVisible(float delay) {
     co_await platform::WaitForSeconds{delay};
-    if (!mg_vehicleSlider) co_return;
+    if (!wired(mg_vehicleSlider, "MenuHandler.mg_vehicleSlider")) co_return;
     mg_vehicleSlider->setActive(true);
     CarSelecttionTextShow();
 }
@@ -148,14 +148,14 @@ void MenuHandler::CarSelectionTextNo() {
 
 void MenuHandler::fadeTexts(float alpha, float duration) {
     platform::Tweens& tweens = engine().tweens();
-    if (!mg_kmText) return;
+    if (!wired(mg_kmText, "MenuHandler.mg_kmText")) return;
     tweens.start(platform::fadeTo(*mg_kmText, alpha).time(duration));
-    if (!mg_lockText) return;
+    if (!wired(mg_lockText, "MenuHandler.mg_lockText")) return;
     tweens.start(platform::fadeTo(*mg_lockText, alpha).time(duration));
 }
 
 void MenuHandler::VehicleInVisible() {
-    if (!mg_vehicleSlider) return;
+    if (!wired(mg_vehicleSlider, "MenuHandler.mg_vehicleSlider")) return;
     mg_vehicleSlider->setActive(false);
 }
 
@@ -165,25 +165,25 @@ void MenuHandler::RemoveUI(int page) {
         invoke("RemoveSlider", 0.18f, [this] { RemoveSlider(); });
         break;
     case 1:
-        if (!ms_settingsUI) return;
+        if (!wired(ms_settingsUI, "MenuHandler.ms_settingsUI")) return;
         ms_settingsUI->MoveOutGUI();
-        if (!Credits::mscript_abt) return;
+        if (!wired(Credits::mscript_abt, "Credits::mscript_abt")) return;
         Credits::mscript_abt->RemoveCredits();
         break;
     case 2:
-        if (!ms_gameModeUI) return;
+        if (!wired(ms_gameModeUI, "MenuHandler.ms_gameModeUI")) return;
         ms_gameModeUI->MoveOutGUI();
         break;
     case 3:
-        if (!ms_carSelectUI) return;
+        if (!wired(ms_carSelectUI, "MenuHandler.ms_carSelectUI")) return;
         ms_carSelectUI->MoveOutGUI();
         break;
     default:
         return;
     }
-    if (!btn_MoreGame) return;
+    if (!wired(btn_MoreGame, "MenuHandler.btn_MoreGame")) return;
     btn_MoreGame->setEnabled(true);
-    if (!btn_Setting) return;
+    if (!wired(btn_Setting, "MenuHandler.btn_Setting")) return;
     btn_Setting->setEnabled(true);
 }
 
@@ -209,7 +209,7 @@ void MenuHandler::StartGame() {
 
 platform::Routine MenuHandler::FlashLockText() {
     auto* caption = mg_lockText ? mg_lockText->getComponent<platform::ScreenText>() : nullptr;
-    if (!caption) co_return;
+    if (!wired(caption, "MenuHandler.caption")) co_return;
     const platform::Color ink = caption->color;
     const platform::Color warning(1.0f, 0.3f, 0.25f, ink.a);
     for (int blink = 0; blink < 3; ++blink) {

@@ -27,14 +27,14 @@ void ShowCarIntro::onDisable() {
 
 void ShowCarIntro::onStart() {
     StaticVariables::sv_cameraInPosi = true;
-    if (!MenuHandler::mscript_menu) return;
+    if (!wired(MenuHandler::mscript_menu, "MenuHandler::mscript_menu")) return;
     MenuHandler::mscript_menu->CarSelectionTextNo();
     startRoutine(CameraIn(2.0f));
 }
 
 platform::Routine ShowCarIntro::CameraIn(float delay) {
     co_await platform::WaitForSeconds{delay};
-    if (!mscript_cam) co_return;
+    if (!wired(mscript_cam, "ShowCarIntro.mscript_cam")) co_return;
     mscript_cam->setEnabled(true);
     mb_introDisplay = true;
     startRoutine(CallMenu(2.0f));
@@ -51,12 +51,12 @@ void ShowCarIntro::RevolveIntro() {
 }
 
 void ShowCarIntro::MenuUI() {
-    if (!MenuHandler::mscript_menu) return;
+    if (!wired(MenuHandler::mscript_menu, "MenuHandler::mscript_menu")) return;
     MenuHandler::mscript_menu->IntroUI();
 }
 
 platform::Routine ShowCarIntro::RotateDelay(float delay) {
-    if (!mscript_cam) co_return;
+    if (!wired(mscript_cam, "ShowCarIntro.mscript_cam")) co_return;
     mscript_cam->setEnabled(false);
     mb_iniCamPosi = true;
     co_await platform::WaitForSeconds{delay};
@@ -68,10 +68,10 @@ void ShowCarIntro::update() {
     const float dt = engine().time().deltaTime;
     platform::Transform& camera = transform();
     if (mb_rotateArnd) {
-        if (!mt_car) return;
+        if (!wired(mt_car, "ShowCarIntro.mt_car")) return;
         camera.rotateAround(mt_car->position(), -kWorldUp, kCircleDegreesPerSecond * dt);
     } else if (mb_iniCamPosi) {
-        if (!mt_iniCam) return;
+        if (!wired(mt_iniCam, "ShowCarIntro.mt_iniCam")) return;
         camera.setPosition(platform::lerp(camera.position(), mt_iniCam->position(),
                                           platform::followFraction(kGlideRate, dt)));
     }
@@ -87,7 +87,7 @@ void ShowCarIntro::update() {
 }
 
 void ShowCarIntro::turnTowards(const platform::Transform* look, float rate) {
-    if (!look) return;
+    if (!wired(look, "the point ShowCarIntro turns towards")) return;
     platform::Transform& camera = transform();
     const platform::Quat goal = platform::lookRotation(look->position() - camera.position(), kWorldUp);
     camera.setRotation(
@@ -100,13 +100,13 @@ void ShowCarIntro::SettingsCam() {
     mb_rotateArnd = false;
     mb_iniCamPosi = false;
     mb_lookSettings = true;
-    if (!MenuHandler::mscript_menu) return;
+    if (!wired(MenuHandler::mscript_menu, "MenuHandler::mscript_menu")) return;
     MenuHandler::mscript_menu->RemoveOptionBtn();
     fly("CamSettings", "CameraSettings", &ShowCarIntro::SettingsUI);
 }
 
 void ShowCarIntro::GameModeCam() {
-    if (!mscript_cam) return;
+    if (!wired(mscript_cam, "ShowCarIntro.mscript_cam")) return;
     mscript_cam->setEnabled(false);
     leaveIntroView();
     mb_introDisplay = false;
@@ -115,7 +115,7 @@ void ShowCarIntro::GameModeCam() {
     mb_lookGM = true;
     mb_lookCS = false;
     MenuHandler* menu = MenuHandler::mscript_menu;
-    if (!menu) return;
+    if (!wired(menu, "MenuHandler::mscript_menu")) return;
     menu->RemoveOptionBtn();
     menu->VehicleInVisible();
     menu->CarSelectionTextNo();
@@ -145,17 +145,17 @@ void ShowCarIntro::fly(const char* path, const char* tweenName, void (ShowCarInt
 }
 
 void ShowCarIntro::SettingsUI() {
-    if (!MenuHandler::mscript_menu) return;
+    if (!wired(MenuHandler::mscript_menu, "MenuHandler::mscript_menu")) return;
     MenuHandler::mscript_menu->SettingsPage();
 }
 
 void ShowCarIntro::GameModeUI() {
-    if (!MenuHandler::mscript_menu) return;
+    if (!wired(MenuHandler::mscript_menu, "MenuHandler::mscript_menu")) return;
     MenuHandler::mscript_menu->GameMode();
 }
 
 void ShowCarIntro::CarSelectionUI() {
-    if (!MenuHandler::mscript_menu) return;
+    if (!wired(MenuHandler::mscript_menu, "MenuHandler::mscript_menu")) return;
     MenuHandler::mscript_menu->CarSelection();
 }
 

@@ -13,14 +13,14 @@ void SoundControl::onStart() {
 
 void SoundControl::update() {
     platform::ScreenTexture* own = picture();
-    if (!own) return;
+    if (!wired(own, "SoundControl's own picture")) return;
     own->texture = Sound ? Sound_On_Texture : Sound_Off_Texture;
     const platform::Input& input = engine().input();
     if (input.mouseUp[0]) MouseButtonClick(platform::Vec3(input.mousePosition, 0.0f));
 }
 
 void SoundControl::MouseButtonClick(platform::Vec3 MousePosi) {
-    if (!Btn_Sound) return;
+    if (!wired(Btn_Sound, "SoundControl.Btn_Sound")) return;
     const platform::Input& input = engine().input();
     const platform::Rect area =
         input.touchTarget(Btn_Sound->screenRect(input.screenWidth, input.screenHeight));
@@ -29,14 +29,14 @@ void SoundControl::MouseButtonClick(platform::Vec3 MousePosi) {
     if (Sound) {
         Sound = false;
         platform::ScreenTexture* own = picture();
-        if (!own) return;
+        if (!wired(own, "SoundControl's own picture")) return;
         own->texture = Sound_Off_Texture;
         engine().audio().setListenerVolume(0.0f);
         engine().log().info("Sound Off");
     } else {
         Sound = true;
         platform::ScreenTexture* own = picture();
-        if (!own) return;
+        if (!wired(own, "SoundControl's own picture")) return;
         own->texture = Sound_On_Texture;
         engine().audio().setListenerVolume(1.0f);
         engine().log().info("Sound On");

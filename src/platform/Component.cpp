@@ -31,6 +31,12 @@ bool Component::isActiveAndEnabled() const {
     return enabled_ && object_->activeInHierarchy();
 }
 
+bool Component::missing(const char* what) const {
+    const Log& log = engine().log();
+    if (log.developerLines()) log.developer(object_->name() + ": missing " + what);
+    return false;
+}
+
 void Component::startRoutine(Routine routine, std::string name) {
     Engine& e = engine();
     e.scheduler().startRoutine(this, std::move(routine), std::move(name), e.time());

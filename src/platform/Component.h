@@ -62,6 +62,14 @@ public:
     // Whether a named call of that name is pending.
     bool isInvoking(const std::string& name) const;
 
+    // Whether `part` is there. When it is not, says once on the developer log that this object lacks `what`
+    // (the caller then quietly does nothing, as the player should see), so a miswired scene is found at once.
+    template <class T> bool wired(const T& part, const char* what) const {
+        return static_cast<bool>(part) || missing(what);
+    }
+    // Says once on the developer log "OBJECT: missing WHAT"; always false.
+    bool missing(const char* what) const;
+
     virtual void onCreate() {}
     virtual void onEnable() {}
     virtual void onStart() {}

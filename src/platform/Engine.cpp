@@ -46,6 +46,12 @@ Engine* Engine::current() {
     return g_current;
 }
 
+bool missing(const char* what) {
+    if (Engine* engine = g_current; engine && engine->log().developerLines())
+        engine->log().developer(std::string("missing ") + what);
+    return false;
+}
+
 bool Engine::start(const std::string& scene) {
     if (!scenes_.has(scene)) {
         log_.error("cannot start in scene \"" + scene + "\": no scene of that name");

@@ -112,4 +112,13 @@ private:
     RenderOptions renderOptions_ = renderOptionsFor(GraphicsQuality::High);
 };
 
+// For class-wide code with no component to ask: says once on the running engine's developer log that
+// `what` is missing (as Component::missing does); always false.
+bool missing(const char* what);
+// Whether `part` is there; when not, says so as `missing` does (Component::wired, for code outside
+// components).
+template <class T> bool wired(const T& part, const char* what) {
+    return static_cast<bool>(part) || missing(what);
+}
+
 } // namespace platform

@@ -11,7 +11,7 @@ void DisplayDrivenDistance::onEnable() {
 }
 
 void DisplayDrivenDistance::onStart() {
-    if (!mtext_dist) return;
+    if (!wired(mtext_dist, "DisplayDrivenDistance.mtext_dist")) return;
     const float km = engine().prefs().getFloat(GameSaveData::prefs_driven);
     // Appended rather than joined with +, which g++ 12 misreads as an overlapping copy.
     std::string shown = platform::formatFixed(km, 2);

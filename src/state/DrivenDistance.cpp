@@ -25,7 +25,7 @@ void DrivenDistance::onStart() {
 
 void DrivenDistance::fixedUpdate() {
     platform::VehicleController* car = mscript_car.get();
-    if (!car) return;
+    if (!wired(car, "DrivenDistance.mscript_car, the car tagged Player")) return;
     Drive(car->forwardSpeed(), engine().time().deltaTime);
 }
 

@@ -23,14 +23,14 @@ void UnlockText::TextChange(int carNumber) {
         showUnlocked(car->unlockedCaption);
         return;
     }
-    if (!_levelDescription) return;
+    if (!wired(_levelDescription, "UnlockText._levelDescription")) return;
     _levelDescription->anchor = platform::TextAnchor::MiddleCenter;
     _levelDescriptionText = car->lockedCaption;
     After();
 }
 
 void UnlockText::After() {
-    if (!_levelDescription) return;
+    if (!wired(_levelDescription, "UnlockText._levelDescription")) return;
     std::string lines;
     if (_levelDescriptionText.find('-') == std::string::npos) {
         lines = "\n\n\n\n\n";
@@ -47,7 +47,7 @@ void UnlockText::After() {
 }
 
 void UnlockText::showUnlocked(const std::string& caption) {
-    if (!_levelDescription) return;
+    if (!wired(_levelDescription, "UnlockText._levelDescription")) return;
     _levelDescription->anchor = platform::TextAnchor::LowerCenter;
     _levelDescription->text = caption;
 }

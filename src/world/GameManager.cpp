@@ -296,7 +296,7 @@ void GameManager::ShowResult(const std::string& levelName) {
                        " stars " + std::to_string(result.stars);
     if (result.newBest) line += " new best";
     engine().log().info(line);
-    if (!mtext_result) return;
+    if (!wired(mtext_result, "GameManager.mtext_result")) return;
     mtext_result->text = "TIME " + LapTimeText(result.seconds) + "    BEST " + LapTimeText(result.best) +
                          "\n" + StarsText(result.stars) + (result.newBest ? "   NEW BEST!" : "");
 }

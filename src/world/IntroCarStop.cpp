@@ -19,12 +19,12 @@ void IntroCarStop::onTriggerEnter(platform::Object& other) {
 }
 
 void IntroCarStop::CarDeavtivator() {
-    if (!mg_playerCar) return;
+    if (!wired(mg_playerCar, "IntroCarStop.mg_playerCar")) return;
     platform::RigidBody* body = mg_playerCar->getComponent<platform::RigidBody>();
-    if (!body) return;
+    if (!wired(body, "a RigidBody on IntroCarStop.mg_playerCar")) return;
     body->setKinematic(true);
     for (platform::VehicleWheel* wheel : mscript_wheel) {
-        if (!wheel) return;
+        if (!wired(wheel, "a wheel of IntroCarStop.mscript_wheel")) return;
         wheel->setEnabled(false);
     }
     if (MenuHandler* menu = MenuHandler::mscript_menu) menu->IntroUI();

@@ -38,7 +38,7 @@ void show(platform::Object* object, bool visible) {
 }
 
 void stopCar(platform::Object* car) {
-    if (!car) return;
+    if (!platform::wired(car, "car in stopCar")) return;
     if (auto* body = car->getComponent<platform::RigidBody>()) body->setVelocity(platform::Vec3(0.0f));
 }
 
@@ -196,7 +196,7 @@ void LevelManager::SaveLevelPoint(platform::Transform& savePoint) {
 }
 
 void LevelManager::SetStartPosition() {
-    if (!mg_playerCar) return;
+    if (!wired(mg_playerCar, "LevelManager.mg_playerCar")) return;
     mv_retryPosi = mv_startPosi = mg_playerCar->transform().position();
     mq_retryRot = mq_startRot = mg_playerCar->transform().rotation();
 }

@@ -37,7 +37,7 @@ void RainInScene::update() {
         maudio_rain->volume = paused ? 0.0f : mf_rainVolume * mf_rainLevel;
         if (mf_rainLevel <= 0.0f && !mb_dark && maudio_rain->isPlaying()) maudio_rain->stop();
     }
-    if (!ml_environmentLight) return;
+    if (!wired(ml_environmentLight, "RainInScene.ml_environmentLight")) return;
     const float target = mb_dark ? 0.1f : 0.5f;
     const float t = std::clamp(dt, 0.0f, 1.0f);
     ml_environmentLight->intensity += (target - ml_environmentLight->intensity) * t;

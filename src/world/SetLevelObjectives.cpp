@@ -8,7 +8,7 @@ void SetLevelObjectives::onEnable() {
 
 void SetLevelObjectives::StartCheckPoint() {
     GameManager* controller = GameManager::mstatic_gameManager;
-    if (!controller) return;
+    if (!wired(controller, "GameManager::mstatic_gameManager")) return;
     controller->mf_CheckPoints = mf_thisLevelPoints;
     if (mb_timer) {
         controller->SetTimerInLevel(mf_setTime, mt_startPosi);

@@ -60,6 +60,9 @@ void startGame() {
     engine.log().setSink([&engine](platform::Log::Level level, const std::string& line) {
         printLine(engine.time(), level, line);
     });
+    // A developer opens the page with ?dev=1 to see why the game quietly did nothing.
+    engine.log().setDeveloperLines(
+        EM_ASM_INT({ return new URLSearchParams(location.search).get('dev') == '1' ? 1 : 0; }) != 0);
     BindArrowKeys(engine.virtualInput());
     // There is no real network: the placeholder ads only show on a page opened with ?ads=1.
     engine.ads().settings.enabled =
