@@ -1,3 +1,11 @@
+// The headless runner: plays the game on a fixed frame time with scripted input and prints its event lines.
+// Sections:
+//   Options              the command line
+//   Frames               the frame loop and the script's commands that last over frames
+//   Touches              the fingers a script puts down, moves and lifts
+//   Commands             one command run at its frame; screenshot and inspect
+//   Start                the checks before the game starts, and runHeadless itself
+
 #include "app/HeadlessRunner.h"
 
 #include "app/Arguments.h"
@@ -53,6 +61,8 @@ std::string vec(std::initializer_list<float> values) {
 }
 
 } // namespace
+
+// ---- Options.
 
 std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& args, std::string& error) {
     RunnerOptions o;
@@ -124,6 +134,8 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
     }
     return o;
 }
+
+// ---- Frames.
 
 HeadlessRunner::HeadlessRunner(std::vector<ScriptCommand> commands, float dt, std::ostream& out,
                                std::ostream& err)
@@ -265,6 +277,8 @@ std::string HeadlessRunner::activeTimeout() const {
     return message;
 }
 
+// ---- Touches.
+
 void HeadlessRunner::planTouch(int finger, platform::TouchPhase phase, platform::Vec2 at) {
     platform::Touch t;
     t.fingerId = finger;
@@ -312,6 +326,8 @@ void HeadlessRunner::planHold(int finger, platform::Vec2 at, double seconds) {
     }
     planTouch(finger, platform::TouchPhase::Ended, at);
 }
+
+// ---- Commands.
 
 void HeadlessRunner::stop(const ScriptCommand& cmd, const std::string& message) {
     err_ << "script line " << cmd.line << ": " << message << "\n";
@@ -540,6 +556,8 @@ void HeadlessRunner::inspect(platform::Engine& engine, const std::string& what) 
     }
     out_ << line << "\n";
 }
+
+// ---- Start.
 
 bool checkSceneName(platform::Engine& engine, const std::string& name, std::ostream& err) {
     if (engine.scenes().has(name)) return true;

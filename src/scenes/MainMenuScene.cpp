@@ -1,3 +1,9 @@
+// The builder of "MainMenu". Sections:
+//   Where things stand in the world   the intro car's road, the showroom, the camera's points
+//   Pages                             the intro, settings (and its second panel), game-mode and car pages
+//   The world                         ground, road, scenery, the intro car, the showroom, the camera, light
+//   BuildMainMenuScene                puts them together and wires the menu's controller
+
 #include "controls/CarUserControl.h"
 #include "controls/InCamera.h"
 #include "gui/MoveUIBase.h"
@@ -489,6 +495,8 @@ void AddLight(Scene& scene) {
 }
 
 } // namespace
+
+// ---- BuildMainMenuScene.
 
 void BuildMainMenuScene(Scene& scene) {
     AddLight(scene);
