@@ -1,4 +1,5 @@
 #include "controls/InCamera.h"
+#include "state/ObjectNames.h"
 #include "state/StaticVariables.h"
 #include "support/MenuScene.h"
 
@@ -38,11 +39,11 @@ Flags flags(MenuScene& m) {
 // The camera's bearing round the car, in degrees, and how far it is from the vertical through the middle of
 // the car's body (what the circling turns about).
 float bearing(MenuScene& m) {
-    const Vec3 d = m.camera().position() - m.object("IntroCarCentre").transform().position();
+    const Vec3 d = m.camera().position() - m.object(ObjectNames::IntroCarCentre).transform().position();
     return glm::degrees(std::atan2(d.x, d.z));
 }
 float radius(MenuScene& m) {
-    const Vec3 d = m.camera().position() - m.object("IntroCarCentre").transform().position();
+    const Vec3 d = m.camera().position() - m.object(ObjectNames::IntroCarCentre).transform().position();
     return std::hypot(d.x, d.z);
 }
 // How far the camera turned about the car, clockwise seen from above, since `before`.
@@ -138,7 +139,7 @@ TEST(CameraTour, LongFramesReachTheIntroPointAndTurnFullyInOneFrame) {
         m.t.engine.runFrame(c.frame);
         const Vec3 at = m.camera().position();
         EXPECT_EQ(at, c.glide ? m.object("IntroCameraPoint").transform().position() : start) << c.frame;
-        const Vec3 to = glm::normalize(m.object("IntroCarCentre").transform().position() - at);
+        const Vec3 to = glm::normalize(m.object(ObjectNames::IntroCarCentre).transform().position() - at);
         EXPECT_NEAR(glm::dot(m.camera().forward(), to), 1.0f, 1e-6f) << c.frame;
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/Synth.h"
 #include "scenes/Scenes.h"
 #include "scenes/SoundClips.h"
+#include "state/ObjectNames.h"
 #include "support/TestEngine.h"
 
 #include <cmath>
@@ -130,7 +131,7 @@ TEST_F(SoundControlTest, AReleaseOutsideOrOnAnInactiveButtonChangesNothing) {
     frame();
     release({10, 10});
     release({125, 260});
-    t.scene().find("Btn_Sound")->setActive(false);
+    t.scene().find(ObjectNames::Btn_Sound)->setActive(false);
     release({120, 220});
     EXPECT_TRUE(SoundControl::Sound);
     EXPECT_EQ(shown(), kOn);

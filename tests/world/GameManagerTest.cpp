@@ -64,7 +64,7 @@ TEST(GameManager, SceneStartPlacesTheChosenCarAndFindsItsPages) {
     EXPECT_EQ(w.player()->name(), "Car4");
     EXPECT_EQ(gm.mg_carChosen, w.player());
     EXPECT_EQ(w.player()->transform().position(), LevelWorld::kStart);
-    EXPECT_EQ(gm.mg_pausePage, &w.object("PausePage"));
+    EXPECT_EQ(gm.mg_pausePage, &w.object(ObjectNames::PausePage));
     EXPECT_EQ(gm.mg_playArea, &w.object("PlayArea"));
     EXPECT_EQ(gm.mtext_timer, w.object("TimerText").getComponent<platform::ScreenText>());
     EXPECT_EQ(gm._locks, w.object("GameManager").getComponent<LevelLockManager>());
@@ -73,7 +73,7 @@ TEST(GameManager, SceneStartPlacesTheChosenCarAndFindsItsPages) {
     // A new scene starts neither won nor lost.
     EXPECT_FALSE(StaticVariables::sv_levelComplete);
     EXPECT_FALSE(StaticVariables::sv_levelFailed);
-    EXPECT_FALSE(w.object("PausePage").activeSelf());
+    EXPECT_FALSE(w.object(ObjectNames::PausePage).activeSelf());
     EXPECT_FALSE(w.object("TimerUI").activeSelf());
     EXPECT_FALSE(w.object("Controls").activeSelf());
     EXPECT_FLOAT_EQ(w.t.engine.time().timeScale, 1.0f);
@@ -96,7 +96,7 @@ TEST(GameManager, CarIndexOutsideTheArrayPlacesNoCar) {
                  [index] { StaticVariables::sv_carSelectedNumber = index; });
         EXPECT_EQ(o.w.player(), nullptr) << index;
         // The rest of the start still happens.
-        EXPECT_FALSE(o.w.object("PausePage").activeSelf()) << index;
+        EXPECT_FALSE(o.w.object(ObjectNames::PausePage).activeSelf()) << index;
     }
 }
 
@@ -358,13 +358,13 @@ TEST(GameManager, PauseStopsTheClockAndResumeStartsIt) {
     GameManager& gm = w.game();
     gm.SetTimerInLevel(10.0f, &w.startMarker());
     gm.PauseGame();
-    EXPECT_TRUE(w.object("PausePage").activeSelf());
+    EXPECT_TRUE(w.object(ObjectNames::PausePage).activeSelf());
     EXPECT_FALSE(w.object("PlayArea").activeSelf());
     EXPECT_FLOAT_EQ(w.t.engine.time().timeScale, 0.0f);
     w.t.seconds(2.0);
     EXPECT_FLOAT_EQ(gm.mf_timerLevel, 10.0f);
     gm.ResumeGame();
-    EXPECT_FALSE(w.object("PausePage").activeSelf());
+    EXPECT_FALSE(w.object(ObjectNames::PausePage).activeSelf());
     EXPECT_TRUE(w.object("PlayArea").activeSelf());
     EXPECT_FLOAT_EQ(w.t.engine.time().timeScale, 1.0f);
 }

@@ -159,9 +159,9 @@ TEST(StuntLevel, StartClearsLeftoverFlagsAndReadsTheLevel) {
         EXPECT_EQ(lm.ms_currentLvl, c.level);
         EXPECT_EQ(lm.mi_nextLvl, c.next);
         EXPECT_EQ(lm.mg_playerCar, &w.car());
-        EXPECT_EQ(lm.mg_pausePage, &w.object("PausePage"));
+        EXPECT_EQ(lm.mg_pausePage, &w.object(ObjectNames::PausePage));
         EXPECT_EQ(lm.mg_playArea, &w.object("PlayArea"));
-        EXPECT_FALSE(w.object("PausePage").activeSelf());
+        EXPECT_FALSE(w.object(ObjectNames::PausePage).activeSelf());
         EXPECT_TRUE(w.object("Newcontrols").activeSelf());
         EXPECT_FALSE(lm.mb_win);
         EXPECT_FALSE(lm.mb_failed);
@@ -272,7 +272,7 @@ TEST(StuntLevel, RetryFromTheLastSavePointKeepsTheCarsSpeed) {
     EXPECT_FALSE(StaticVariables::sv_levelFailed);
     EXPECT_FALSE(lm.mb_failed);
     EXPECT_FLOAT_EQ(w.t.engine.time().timeScale, 1.0f);
-    EXPECT_FALSE(w.object("PausePage").activeSelf());
+    EXPECT_FALSE(w.object(ObjectNames::PausePage).activeSelf());
     EXPECT_TRUE(w.object("PlayArea").activeSelf());
     w.t.seconds(1.0);
     EXPECT_FLOAT_EQ(w.panelX("FailPage"), -0.5f);
@@ -330,11 +330,11 @@ TEST(StuntLevel, PauseResumeAndBackToTheWorld) {
     LevelManager& lm = w.stunt();
     lm.PauseGame();
     EXPECT_FLOAT_EQ(w.t.engine.time().timeScale, 0.0f);
-    EXPECT_TRUE(w.object("PausePage").activeSelf());
+    EXPECT_TRUE(w.object(ObjectNames::PausePage).activeSelf());
     EXPECT_FALSE(w.object("PlayArea").activeSelf());
     lm.ResumeGame();
     EXPECT_FLOAT_EQ(w.t.engine.time().timeScale, 1.0f);
-    EXPECT_FALSE(w.object("PausePage").activeSelf());
+    EXPECT_FALSE(w.object(ObjectNames::PausePage).activeSelf());
     EXPECT_TRUE(w.object("PlayArea").activeSelf());
     lm.Controls();
 
