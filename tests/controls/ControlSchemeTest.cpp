@@ -1,3 +1,9 @@
+// The driving controls. Sections:
+//   The input bridge              CarUserControl: schemes, wheel, keys
+//   On-screen buttons             AxisTouchButton: pairs, fingers, pedals' pictures, the hand brake's axis
+//   HandBrake                     a real car's hand brake on the move and at a standstill
+//   Scheme icons and multi-touch  ControlEnabled, ControlsInGameChange
+
 #include "controls/AxisTouchButton.h"
 #include "controls/BrakeLights.h"
 #include "controls/CarUserControl.h"

@@ -1,3 +1,7 @@
+// The open worlds' controller. Sections, in order: the countdown's text; a scene's start (the car, the
+// pages); the direction arrow; timed levels (countdown, win, fail, retry, back to the game); the tutorial's
+// controls; pause and resume; the class-wide reference.
+
 #include "state/GameSaveData.h"
 #include "state/ObjectNames.h"
 #include "support/LevelWorld.h"

@@ -1,3 +1,7 @@
+// Traffic and the worlds' props. Sections: Traffic (a traffic car near and far from the player, hit, enabled
+// and deleted); Props (the menu's intro stop, airport gates, rain, obstacles and their doubles, spinners,
+// scrolling textures); the render layers' fixed numbers.
+
 #include "gui/MoveUIBase.h"
 #include "gui/UIparent.h"
 #include "menu/MenuHandler.h"

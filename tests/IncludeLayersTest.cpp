@@ -34,7 +34,7 @@ std::vector<std::string> strayIncludes(const std::string& folder, const std::set
 
 } // namespace
 
-TEST(Layers, EachLayerIncludesOnlyWhatItMay) {
+TEST(IncludeLayers, EachLayerIncludesOnlyWhatItMay) {
     ASSERT_TRUE(fs::is_directory(kSources / "platform")) << kSources;
     const std::set<std::string> game = {"platform", "state", "boot", "menu", "gui", "world", "controls"};
     std::set<std::string> builders = game;
