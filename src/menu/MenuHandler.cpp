@@ -209,7 +209,7 @@ void MenuHandler::StartGame() {
 
 platform::Routine MenuHandler::FlashLockText() {
     auto* caption = mg_lockText ? mg_lockText->getComponent<platform::ScreenText>() : nullptr;
-    if (!wired(caption, "MenuHandler.caption")) co_return;
+    if (!wired(caption, "a ScreenText on MenuHandler.mg_lockText")) co_return;
     const platform::Color ink = caption->color;
     const platform::Color warning(1.0f, 0.3f, 0.25f, ink.a);
     for (int blink = 0; blink < 3; ++blink) {
