@@ -7,6 +7,7 @@
 #include "menu/SoundsManager.h"
 #include "platform/Engine.h"
 #include "platform/ScreenText.h"
+#include "state/ObjectNames.h"
 #include "state/StaticVariables.h"
 #include "state/UnlockText.h"
 
@@ -29,8 +30,8 @@ void MenuHandler::onDisable() {
 
 void MenuHandler::onStart() {
     CarSelectionTextNo();
-    mv_kmtext = platform::Vec3(0.9f, 0.92f, 5.0f);
-    mv_lockText = platform::Vec3(0.19f, 0.27f, 5.0f);
+    mv_kmtext = MenuCaptions::KmText;
+    mv_lockText = MenuCaptions::LockText;
     if (!wired(mg_vehicleSlider, "MenuHandler.mg_vehicleSlider")) return;
     mg_vehicleSlider->setActive(false);
     // The pedal and arrow buttons are the control scheme until the player picks another.

@@ -313,11 +313,12 @@ CarSelectionPage BuildCarSelectionPage(Scene& scene) {
 
     cars.vehicleSlider = &BuildVehicleSlider(scene);
 
-    platform::ScreenText& km = AddText(scene, "KmText", Vec3(0.9f, 0.92f, 5), 30, Color(1, 1, 1, 1));
+    platform::ScreenText& km =
+        AddText(scene, ObjectNames::KmText, MenuCaptions::KmText, 30, Color(1, 1, 1, 1));
     km.object().addComponent<DisplayDrivenDistance>();
     cars.kmText = &km.object();
     platform::ScreenText& lock =
-        AddText(scene, "LockText", Vec3(0.19f, 0.27f, 5), 28, Color(1, 0.86f, 0.4f, 1));
+        AddText(scene, ObjectNames::LockText, MenuCaptions::LockText, 28, Color(1, 0.86f, 0.4f, 1));
     lock.object().addComponent<UnlockText>()._levelDescription = &lock;
     cars.lockText = &lock.object();
     return cars;

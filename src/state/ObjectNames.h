@@ -32,6 +32,8 @@ inline const std::string PausePage = "PausePage";
 inline const std::string DaimondEffect = "DaimondEffect";   // the diamond pick-up's sparkle (a template)
 inline const std::string IntroCarCentre = "IntroCarCentre"; // the menu car's centre, circled by the camera
 inline const std::string FollowPoint = "FollowPoint";       // above the menu car, where the camera looks
+inline const std::string KmText = "KmText";     // the menu's distance driven, top right of the car page
+inline const std::string LockText = "LockText"; // the chosen car's lock caption, above the car strip
 
 // The driving screen's pedals, hand brake and steer buttons.
 inline const std::string CarAccelerator = "CarAccelerator";
@@ -86,6 +88,12 @@ inline const std::string Btn_RetryStunt = "Btn_RetryStunt";
 inline const std::string Btn_RetryStuntStart = "Btn_RetryStuntStart";
 inline const std::string Btn_BackToGameStunt = "Btn_BackToGameStunt";
 } // namespace ObjectNames
+
+// Where the car page's two captions stand (screen position: viewport x and y, depth).
+namespace MenuCaptions {
+inline constexpr platform::Vec3 KmText{0.9f, 0.92f, 5.0f};
+inline constexpr platform::Vec3 LockText{0.19f, 0.27f, 5.0f};
+} // namespace MenuCaptions
 
 // Where the tutorial's pointing hand stands, as a screen position (viewport x and y, depth), step by step.
 namespace TutorialHand {

@@ -1,4 +1,5 @@
 #include "platform/RigidBody.h"
+#include "state/ObjectNames.h"
 #include "state/StaticVariables.h"
 #include "support/MenuScene.h"
 
@@ -142,8 +143,8 @@ TEST_F(MenuFlowTest, CarSelectionBringsItsStripAndCaptionsASecondLaterAndFadesTh
             EXPECT_LT(m.alpha("FingerHint"), 0.5f) << when;
         }
     }
-    EXPECT_EQ(m.object("KmText").transform().position(), platform::Vec3(0.9f, 0.92f, 5));
-    EXPECT_EQ(m.object("LockText").transform().position(), platform::Vec3(0.19f, 0.27f, 5));
+    EXPECT_EQ(m.object(ObjectNames::KmText).transform().position(), MenuCaptions::KmText);
+    EXPECT_EQ(m.object(ObjectNames::LockText).transform().position(), MenuCaptions::LockText);
     EXPECT_EQ(text("KmText").text, "0.00 Km");
     EXPECT_EQ(text("LockText").text, "CAR UNLOCKED");
 }
