@@ -1177,12 +1177,6 @@ namespace {
 
 using platform::ScreenTexture;
 
-// Screen elements are laid out on the 1280 × 800 page: positions are the pixels of their bottom-left
-// corners there, as fractions of the screen, and z is the layer.
-Vec3 onPage(float x, float y, float layer) {
-    return Vec3(x / 1280.0f, y / 800.0f, layer);
-}
-
 // A picture that only shows: touches pass through it.
 ScreenTexture& addPicture(Scene& scene, const std::string& name, platform::ImageRef image, Vec3 at,
                           Object* parent) {
@@ -1222,12 +1216,12 @@ UIparent& addLevelEndPage(Scene& scene, const std::string& name, const std::stri
                           const std::vector<std::pair<std::string, std::string>>& buttons) {
     Object& page = scene.createObject(name);
     ScreenTexture& board =
-        addPicture(scene, name + "Board", GameArt::Board(title, 560, 150, 60), onPage(360, 470, 34), &page);
+        addPicture(scene, name + "Board", GameArt::Board(title, 560, 150, 60), OnPage(360, 470, 34), &page);
     slideFrom(board.object(), Edge::Top, 0.0f);
     float x = 640.0f - 150.0f * static_cast<float>(buttons.size());
     float delay = 0.1f;
     for (const auto& [button, label] : buttons) {
-        ScreenTexture& b = AddButton(scene, button, label, onPage(x + 10.0f, 250, 35), 280, 100, &page);
+        ScreenTexture& b = AddButton(scene, button, label, OnPage(x + 10.0f, 250, 35), 280, 100, &page);
         slideFrom(b.object(), Edge::Bottom, delay);
         x += 300.0f;
         delay += 0.08f;
@@ -1252,11 +1246,11 @@ AxisTouchButton& addAxisButton(Scene& scene, const std::string& name, platform::
 Object& addPausePage(Scene& scene, const std::string& resume, const std::string& restart) {
     Object& pause = scene.createObject("PausePage");
     pause.setTag("PausePage");
-    addPicture(scene, "PauseDim", GameArt::ScreenDim(), onPage(0, 0, 30), &pause);
-    addPicture(scene, "PauseBoard", GameArt::Board("PAUSED", 520, 110, 60), onPage(380, 580, 31), &pause);
-    AddButton(scene, resume, "RESUME", onPage(490, 440, 32), 300, 100, &pause);
-    AddButton(scene, restart, "RESTART", onPage(490, 320, 32), 300, 100, &pause);
-    AddButton(scene, "Btn_HomeLevel", "HOME", onPage(490, 200, 32), 300, 100, &pause);
+    addPicture(scene, "PauseDim", GameArt::ScreenDim(), OnPage(0, 0, 30), &pause);
+    addPicture(scene, "PauseBoard", GameArt::Board("PAUSED", 520, 110, 60), OnPage(380, 580, 31), &pause);
+    AddButton(scene, resume, "RESUME", OnPage(490, 440, 32), 300, 100, &pause);
+    AddButton(scene, restart, "RESTART", OnPage(490, 320, 32), 300, 100, &pause);
+    AddButton(scene, "Btn_HomeLevel", "HOME", OnPage(490, 200, 32), 300, 100, &pause);
     return pause;
 }
 
@@ -1264,9 +1258,9 @@ Object& addPausePage(Scene& scene, const std::string& resume, const std::string&
 // brake on an axis of its own: on "Vertical" it would pair with the pedals and pull the throttle back to
 // nothing whenever it is not held.
 void addPedals(Scene& scene, Object& controls) {
-    auto& brake = addAxisButton(scene, "CarBrakePedal", GameArt::Pedal(false, false), onPage(890, 30, 6),
+    auto& brake = addAxisButton(scene, "CarBrakePedal", GameArt::Pedal(false, false), OnPage(890, 30, 6),
                                 "Vertical", -1.0f, &controls);
-    auto& gas = addAxisButton(scene, "CarAccelerator", GameArt::Pedal(true, false), onPage(1100, 30, 6),
+    auto& gas = addAxisButton(scene, "CarAccelerator", GameArt::Pedal(true, false), OnPage(1100, 30, 6),
                               "Vertical", 1.0f, &controls);
     for (AxisTouchButton* pedal : {&brake, &gas}) {
         pedal->mgui_accUp = GameArt::Pedal(true, false);
@@ -1274,7 +1268,7 @@ void addPedals(Scene& scene, Object& controls) {
         pedal->mgui_brakeUp = GameArt::Pedal(false, false);
         pedal->mgui_brakeDown = GameArt::Pedal(false, true);
     }
-    addAxisButton(scene, "Btn_Break", GameArt::HandBrakeButton(), onPage(935, 250, 6), "HandBrake", 1.0f,
+    addAxisButton(scene, "Btn_Break", GameArt::HandBrakeButton(), OnPage(935, 250, 6), "HandBrake", 1.0f,
                   &controls)
         .object()
         .getComponent<ScreenTexture>()
@@ -1302,7 +1296,7 @@ DrivingControls addDrivingControls(Scene& scene, Object& play, bool wheel, bool 
     Object& buttons = scene.createObject("SteerButtons", &controls);
     for (const bool right : {false, true})
         addAxisButton(scene, right ? "SteerRight" : "SteerLeft", GameArt::SteerButton(right),
-                      onPage(right ? 236 : 40, 40, 6), "Horizontal", right ? 1.0f : -1.0f, &buttons)
+                      OnPage(right ? 236 : 40, 40, 6), "Horizontal", right ? 1.0f : -1.0f, &buttons)
             .object()
             .getComponent<ScreenTexture>()
             ->keepAspect = true;
@@ -1320,7 +1314,7 @@ DrivingControls addDrivingControls(Scene& scene, Object& play, bool wheel, bool 
         steer = "Turn the wheel on the left to steer";
     addPicture(scene, "ControlsHint",
                GameArt::Board("Hold GAS to go, BRAKE to slow or reverse\n" + steer, 460, 80, 26),
-               onPage(410, 110, 7), &controls)
+               OnPage(410, 110, 7), &controls)
         .object()
         .addComponent<ControlsHint>();
     return made;
@@ -1331,7 +1325,7 @@ void addAchievementBanner(Scene& scene) {
     Object& holder = scene.createObject("AchievementBanner");
     ScreenTexture& board =
         addPicture(scene, "AchievementBoard", GameArt::Board("ACHIEVEMENT\n\n", 560, 110, 26),
-                   onPage(360, 430, 40), &holder);
+                   OnPage(360, 430, 40), &holder);
     auto& title = board.object().addComponent<platform::ScreenText>();
     title.font = "DejaVuSans-Bold";
     title.fontSize = 34;
@@ -1345,8 +1339,8 @@ void addAchievementBanner(Scene& scene) {
 
 // The speed readout on its panel at the foot of the screen, between the steering and the pedals.
 void addSpeedometer(Scene& scene, Object& play) {
-    addPicture(scene, "SpeedPanel", GameArt::Board("", 200, 64, 10), onPage(540, 24, 4), &play);
-    platform::ScreenText& speed = addText(scene, "Speed", onPage(640, 56, 6), 34, Color(1, 1, 1, 1), &play);
+    addPicture(scene, "SpeedPanel", GameArt::Board("", 200, 64, 10), OnPage(540, 24, 4), &play);
+    platform::ScreenText& speed = addText(scene, "Speed", OnPage(640, 56, 6), 34, Color(1, 1, 1, 1), &play);
     speed.object().addComponent<Speedometer>().mtext_speed = &speed;
 }
 
@@ -1354,7 +1348,7 @@ void addSpeedometer(Scene& scene, Object& play) {
 // centred on it.
 platform::ScreenText& addResultBoard(Scene& scene, Object& page) {
     ScreenTexture& board =
-        addPicture(scene, "LevelResultBoard", GameArt::Board("", 560, 104, 10), onPage(360, 362, 34), &page);
+        addPicture(scene, "LevelResultBoard", GameArt::Board("", 560, 104, 10), OnPage(360, 362, 34), &page);
     slideFrom(board.object(), Edge::Top, 0.05f);
     auto& text = board.object().addComponent<platform::ScreenText>();
     text.font = "DejaVuSans-Bold";
@@ -1386,23 +1380,23 @@ DrivingScreen AddDrivingScreen(Scene& scene, bool timedLevels) {
     Object& play = scene.createObject("PlayArea");
     play.setTag("PlayAreaUI");
     screen.playArea = &play;
-    AddButton(scene, "Btn_Pause", "II", onPage(24, 680, 5), 96, 96, &play);
-    AddButton(scene, "Btn_Resetter", "RESET", onPage(134, 680, 5), 150, 96, &play);
+    AddButton(scene, "Btn_Pause", "II", OnPage(24, 680, 5), 96, 96, &play);
+    AddButton(scene, "Btn_Resetter", "RESET", OnPage(134, 680, 5), 150, 96, &play);
 
-    addPicture(scene, "DiamondPanel", GameArt::Board("", 210, 72, 10), onPage(535, 712, 4), &play);
-    addPicture(scene, "DiamondIcon", GameArt::GemIcon(), onPage(551, 716, 5), &play);
-    screen.diamondCount = &addText(scene, "DiamondCount", onPage(672, 748, 6), 40, ink, &play);
+    addPicture(scene, "DiamondPanel", GameArt::Board("", 210, 72, 10), OnPage(535, 712, 4), &play);
+    addPicture(scene, "DiamondIcon", GameArt::GemIcon(), OnPage(551, 716, 5), &play);
+    screen.diamondCount = &addText(scene, "DiamondCount", OnPage(672, 748, 6), 40, ink, &play);
     screen.diamondCount->text = "0";
 
-    addPicture(scene, "DistancePanel", GameArt::Board("", 230, 72, 10), onPage(1030, 712, 4), &play);
-    platform::ScreenText& km = addText(scene, "DistanceDriven", onPage(1145, 748, 6), 34, ink, &play);
+    addPicture(scene, "DistancePanel", GameArt::Board("", 230, 72, 10), OnPage(1030, 712, 4), &play);
+    platform::ScreenText& km = addText(scene, "DistanceDriven", OnPage(1145, 748, 6), 34, ink, &play);
     km.text = "0.00 Km";
     km.object().addComponent<DrivenDistance>().mtext_km = &km;
     addSpeedometer(scene, play);
 
     // How far the arrow's goal is, under the arrow; shown while the arrow points.
     ScreenTexture& goalPanel =
-        addPicture(scene, "GoalDistance", GameArt::Board("", 340, 46, 10), onPage(470, 525, 4), &play);
+        addPicture(scene, "GoalDistance", GameArt::Board("", 340, 46, 10), OnPage(470, 525, 4), &play);
     auto& goal = goalPanel.object().addComponent<platform::ScreenText>();
     goal.font = "DejaVuSans-Bold";
     goal.fontSize = 28;
@@ -1415,11 +1409,11 @@ DrivingScreen AddDrivingScreen(Scene& scene, bool timedLevels) {
     // The three scheme icons; the chosen one stands out.
     Object& schemes = scene.createObject("ControlSchemes", &play);
     ScreenTexture& steerIcon =
-        addPicture(scene, "SchemeWheel", GameArt::SchemeIcon(0), onPage(1002, 622, 5), &schemes);
+        addPicture(scene, "SchemeWheel", GameArt::SchemeIcon(0), OnPage(1002, 622, 5), &schemes);
     ScreenTexture& buttonIcon =
-        addPicture(scene, "SchemeButtons", GameArt::SchemeIcon(1), onPage(1090, 622, 5), &schemes);
+        addPicture(scene, "SchemeButtons", GameArt::SchemeIcon(1), OnPage(1090, 622, 5), &schemes);
     ScreenTexture& tiltIcon =
-        addPicture(scene, "SchemeTilt", GameArt::SchemeIcon(2), onPage(1178, 622, 5), &schemes);
+        addPicture(scene, "SchemeTilt", GameArt::SchemeIcon(2), OnPage(1178, 622, 5), &schemes);
     for (ScreenTexture* icon : {&steerIcon, &buttonIcon, &tiltIcon})
         icon->keepAspect = true;
     auto& scheme = schemes.addComponent<ControlEnabled>();
@@ -1435,18 +1429,18 @@ DrivingScreen AddDrivingScreen(Scene& scene, bool timedLevels) {
 
     if (timedLevels) {
         Object& timer = scene.createObject("TimerDisplay", &play);
-        addPicture(scene, "TimerPanel", GameArt::Board("", 240, 80, 10), onPage(520, 616, 4), &timer);
+        addPicture(scene, "TimerPanel", GameArt::Board("", 240, 80, 10), OnPage(520, 616, 4), &timer);
         platform::ScreenText& time =
-            addText(scene, "TimerText", onPage(640, 656, 6), 46, Color(1, 0.86f, 0.3f, 1), &timer);
+            addText(scene, "TimerText", OnPage(640, 656, 6), 46, Color(1, 0.86f, 0.3f, 1), &timer);
         time.object().setTag("Timer");
         time.text = "0:00";
-        addPicture(scene, "GatePanel", GameArt::Board("", 200, 80, 10), onPage(770, 616, 4), &timer);
-        screen.gates = &addText(scene, "GateCount", onPage(870, 656, 6), 32, ink, &timer);
+        addPicture(scene, "GatePanel", GameArt::Board("", 200, 80, 10), OnPage(770, 616, 4), &timer);
+        screen.gates = &addText(scene, "GateCount", OnPage(870, 656, 6), 32, ink, &timer);
         screen.gates->text = "GATE 0/5";
         screen.timerDisplay = &timer;
         Object& free = scene.createObject("FreeDriveCaption", &play);
         addPicture(scene, "FreeDriveBoard", GameArt::Board("FOLLOW THE ARROW TO A LEVEL", 480, 52, 24),
-                   onPage(400, 640, 4), &free);
+                   OnPage(400, 640, 4), &free);
         screen.levelNotUI = &free;
     }
 
@@ -1464,7 +1458,7 @@ DrivingScreen AddDrivingScreen(Scene& scene, bool timedLevels) {
 
     // The tutorial picture over the middle; tapping it brings the controls.
     screen.tutorial = &AddScreenTexture(scene, "Tutorial", GameArt::Board(tutorialText(), 680, 330, 30),
-                                        platform::Rect{0, 0, 680, 330}, onPage(300, 220, 10), &play);
+                                        platform::Rect{0, 0, 680, 330}, OnPage(300, 220, 10), &play);
     ScreenTexture& hand =
         addPicture(scene, "TutorialHand", GameArt::PointingHand(), Vec3(0.86f, 0, 20), nullptr);
     hand.object().setTag("Tuts");
@@ -1560,15 +1554,15 @@ StuntScreen AddStuntScreen(Scene& scene) {
     Object& play = scene.createObject("PlayArea");
     play.setTag("PlayAreaUI");
     screen.playArea = &play;
-    AddButton(scene, "Btn_PauseStunt", "II", onPage(24, 680, 5), 96, 96, &play);
-    AddButton(scene, "Btn_Resetter", "RESET", onPage(134, 680, 5), 150, 96, &play);
-    addPicture(scene, "DistancePanel", GameArt::Board("", 230, 72, 10), onPage(1030, 712, 4), &play);
-    platform::ScreenText& km = addText(scene, "DistanceDriven", onPage(1145, 748, 6), 34, ink, &play);
+    AddButton(scene, "Btn_PauseStunt", "II", OnPage(24, 680, 5), 96, 96, &play);
+    AddButton(scene, "Btn_Resetter", "RESET", OnPage(134, 680, 5), 150, 96, &play);
+    addPicture(scene, "DistancePanel", GameArt::Board("", 230, 72, 10), OnPage(1030, 712, 4), &play);
+    platform::ScreenText& km = addText(scene, "DistanceDriven", OnPage(1145, 748, 6), 34, ink, &play);
     km.text = "0.00 Km";
     km.object().addComponent<DrivenDistance>().mtext_km = &km;
     addSpeedometer(scene, play);
-    addPicture(scene, "RunTimePanel", GameArt::Board("", 240, 80, 10), onPage(520, 700, 4), &play);
-    screen.runTime = &addText(scene, "RunTime", onPage(640, 740, 6), 40, Color(1, 0.86f, 0.3f, 1), &play);
+    addPicture(scene, "RunTimePanel", GameArt::Board("", 240, 80, 10), OnPage(520, 700, 4), &play);
+    screen.runTime = &addText(scene, "RunTime", OnPage(640, 740, 6), 40, Color(1, 0.86f, 0.3f, 1), &play);
     screen.runTime->text = "0:00.0";
 
     // The stunt courses are driven with the wheel; the controller shows these when the course starts.
