@@ -1,3 +1,13 @@
+// Contents:
+//   Geometry                  - mesh chunks, strips, building fronts
+//   Lines                     - smooth and rounded loops, offsets, points along a line
+//   Roads                     - straights, grids, junctions and crossings, drawn
+//   Ground, sky and bounds    - grass, ground tiles, walls, sun, hills, clouds
+//   Town                      - town blocks by kind, trees, lamps, blockers
+//   Props that move           - billboards, windmills, signs, water, the airport, obstacles, ramps
+//   Life                      - traffic cars, diamonds, rain
+//   The drive                 - the driving screen, the chasing camera, the level controller
+//   The stunt courses' screen
 #include "scenes/WorldScene.h"
 
 #include "controls/AxisTouchButton.h"
@@ -1359,6 +1369,44 @@ platform::ScreenText& addResultBoard(Scene& scene, Object& page) {
     return text;
 }
 
+// The win page with its result board and the fail page, each with its row of buttons (name, label).
+struct EndPages {
+    UIparent* win = nullptr;
+    platform::ScreenText* result = nullptr;
+    UIparent* fail = nullptr;
+};
+using ButtonRow = std::vector<std::pair<std::string, std::string>>;
+EndPages addEndPages(Scene& scene, const ButtonRow& winButtons, const std::string& failTitle,
+                     const ButtonRow& failButtons) {
+    EndPages pages;
+    pages.win = &addLevelEndPage(scene, "LevelWinPage", "LEVEL COMPLETE!", winButtons);
+    pages.result = &addResultBoard(scene, pages.win->object());
+    pages.fail = &addLevelEndPage(scene, "LevelFailPage", failTitle, failButtons);
+    return pages;
+}
+
+// The achievement banner, the screen-button set, the sound set and the drive's music: last on every drive.
+void addDriveSets(Scene& scene) {
+    addAchievementBanner(scene);
+    AddScreenButtonSet(scene);
+    AddSoundSet(scene);
+    AddMusic(scene, GameSoundClips().driveMusic);
+}
+
+// Hands the scheme choice its three controls (the player's own choice wins over the flags) and the screen
+// its parts.
+template <class Screen>
+void wireControls(Screen& screen, SchemeIcons& choices, const DrivingControls& controls) {
+    choices.mg_wheel = controls.steering;
+    choices.mg_buttons = controls.buttons;
+    choices.mg_tilt = controls.tilt;
+    if (GameSettings::current.scheme != ControlScheme::None) choices.Show(GameSettings::current.scheme);
+    screen.controls = controls.controls;
+    screen.steerControl = controls.steering;
+    screen.buttonControl = controls.buttons;
+    screen.tiltControl = controls.tilt;
+}
+
 std::string tutorialText() {
     std::string steer = "Tap the arrows on the left to steer.";
     const ControlScheme scheme = DrivingScheme();
@@ -1445,16 +1493,7 @@ DrivingScreen AddDrivingScreen(Scene& scene, bool timedLevels) {
     }
 
     // The driving controls, hidden until the tutorial picture is tapped.
-    const DrivingControls controls = addDrivingControls(scene, play, wheel, StaticVariables::sv_tiltControl);
-    choices.mg_wheel = controls.steering;
-    choices.mg_buttons = controls.buttons;
-    choices.mg_tilt = controls.tilt;
-    // The player's own choice of scheme wins over the flags.
-    if (GameSettings::current.scheme != ControlScheme::None) choices.Show(GameSettings::current.scheme);
-    screen.controls = controls.controls;
-    screen.steerControl = controls.steering;
-    screen.buttonControl = controls.buttons;
-    screen.tiltControl = controls.tilt;
+    wireControls(screen, choices, addDrivingControls(scene, play, wheel, StaticVariables::sv_tiltControl));
 
     // The tutorial picture over the middle; tapping it brings the controls.
     screen.tutorial = &AddScreenTexture(scene, "Tutorial", GameArt::Board(tutorialText(), 680, 330, 30),
@@ -1467,19 +1506,16 @@ DrivingScreen AddDrivingScreen(Scene& scene, bool timedLevels) {
     screen.pausePage = &addPausePage(scene, "Btn_Resume", "Btn_Retry");
 
     if (timedLevels) {
-        screen.winPage = &addLevelEndPage(
-            scene, "LevelWinPage", "LEVEL COMPLETE!",
-            {{"Btn_RetryTimer", "AGAIN"}, {"Btn_BackToGame", "DRIVE ON"}, {"Btn_HomeLevel", "HOME"}});
-        screen.result = &addResultBoard(scene, screen.winPage->object());
-        screen.failPage = &addLevelEndPage(
-            scene, "LevelFailPage", "TIME UP!",
+        const EndPages pages = addEndPages(
+            scene, {{"Btn_RetryTimer", "AGAIN"}, {"Btn_BackToGame", "DRIVE ON"}, {"Btn_HomeLevel", "HOME"}},
+            "TIME UP!",
             {{"Btn_RetryTimer", "RETRY"}, {"Btn_BackToGame", "GIVE UP"}, {"Btn_HomeLevel", "HOME"}});
+        screen.winPage = pages.win;
+        screen.result = pages.result;
+        screen.failPage = pages.fail;
     }
 
-    addAchievementBanner(scene);
-    AddScreenButtonSet(scene);
-    AddSoundSet(scene);
-    AddMusic(scene, GameSoundClips().driveMusic);
+    addDriveSets(scene);
     return screen;
 }
 
@@ -1568,30 +1604,20 @@ StuntScreen AddStuntScreen(Scene& scene) {
     // The stunt courses are driven with the wheel; the controller shows these when the course starts.
     const DrivingControls controls = addDrivingControls(scene, play, true, false);
     // The player's own choice of scheme wins here too.
-    auto& choices = controls.controls->addComponent<SchemeIcons>();
-    choices.mg_wheel = controls.steering;
-    choices.mg_buttons = controls.buttons;
-    choices.mg_tilt = controls.tilt;
-    if (GameSettings::current.scheme != ControlScheme::None) choices.Show(GameSettings::current.scheme);
-    screen.controls = controls.controls;
-    screen.steerControl = controls.steering;
-    screen.buttonControl = controls.buttons;
-    screen.tiltControl = controls.tilt;
+    wireControls(screen, controls.controls->addComponent<SchemeIcons>(), controls);
 
     screen.pausePage = &addPausePage(scene, "Btn_ResumeStunt", "Btn_RetryStuntStart");
 
-    screen.winPage = &addLevelEndPage(
-        scene, "LevelWinPage", "LEVEL COMPLETE!",
-        {{"Btn_BackToGameStunt", "DRIVE ON"}, {"Btn_RetryStuntStart", "AGAIN"}, {"Btn_HomeLevel", "HOME"}});
-    screen.result = &addResultBoard(scene, screen.winPage->object());
-    screen.failPage = &addLevelEndPage(
-        scene, "LevelFailPage", "YOU FELL OFF!",
+    const EndPages pages = addEndPages(
+        scene,
+        {{"Btn_BackToGameStunt", "DRIVE ON"}, {"Btn_RetryStuntStart", "AGAIN"}, {"Btn_HomeLevel", "HOME"}},
+        "YOU FELL OFF!",
         {{"Btn_RetryStunt", "SAVE POINT"}, {"Btn_RetryStuntStart", "RESTART"}, {"Btn_HomeLevel", "HOME"}});
+    screen.winPage = pages.win;
+    screen.result = pages.result;
+    screen.failPage = pages.fail;
 
-    addAchievementBanner(scene);
-    AddScreenButtonSet(scene);
-    AddSoundSet(scene);
-    AddMusic(scene, GameSoundClips().driveMusic);
+    addDriveSets(scene);
     return screen;
 }
 
