@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/Object.h"
 #include "platform/ScreenTexture.h"
+#include "state/ObjectNames.h"
 
 #include <cmath>
 #include <limits>
@@ -16,10 +17,10 @@ namespace {
 const platform::Color kHighlight{0.45f, 0.75f, 1.0f, 1.0f};
 
 // Presses the first of these buttons that is on screen and has started; false when none is.
-bool pressFirst(platform::Engine& engine, std::initializer_list<const char*> names) {
-    for (const char* name : names)
+bool pressFirst(platform::Engine& engine, std::initializer_list<std::string> names) {
+    for (const std::string& name : names)
         if (platform::ScreenTexture* b = findScreenButton(engine, name); b && b->started()) {
-            ClickEventManager::CheckGUIClick(std::string(name));
+            ClickEventManager::CheckGUIClick(name);
             return true;
         }
     return false;
@@ -56,7 +57,7 @@ platform::Vec2 centre(platform::Engine& engine, const platform::ScreenTexture& t
 // Menus and the pause page take the arrow keys; a drive in play steers with them.
 bool inMenus(platform::Engine& engine) {
     if (engine.time().timeScale <= 0.0f) return true;
-    const platform::Object* play = engine.scene().findWithTag("PlayAreaUI");
+    const platform::Object* play = engine.scene().findWithTag(Tags::PlayAreaUI);
     return !play || !play->activeInHierarchy();
 }
 
@@ -67,9 +68,9 @@ void KeyActions::apply(platform::Engine& engine) {
     pauseOnEscape(engine);
     if (in.keyDown("PadStart")) {
         if (engine.time().timeScale <= 0.0f)
-            pressFirst(engine, {"Btn_Resume", "Btn_ResumeStunt"});
+            pressFirst(engine, {ObjectNames::Btn_Resume, ObjectNames::Btn_ResumeStunt});
         else
-            pressFirst(engine, {"Btn_Pause", "Btn_PauseStunt"});
+            pressFirst(engine, {ObjectNames::Btn_Pause, ObjectNames::Btn_PauseStunt});
     }
     handBrake(engine);
     navigate(engine);
@@ -82,7 +83,7 @@ void KeyActions::handBrake(platform::Engine& engine) {
     platform::Touch t;
     t.fingerId = kHandBrakeFinger;
     if (held && !handBrakeDown_) {
-        platform::ScreenTexture* button = findScreenButton(engine, "Btn_Break");
+        platform::ScreenTexture* button = findScreenButton(engine, ObjectNames::Btn_Break);
         if (!button) return;
         handBrakeAt_ = centre(engine, *button);
         t.phase = platform::TouchPhase::Began;
@@ -136,7 +137,8 @@ void KeyActions::navigate(platform::Engine& engine) {
     if (!current && !focus_.empty()) setFocus(engine, ""); // its page went away: its own colour back
 
     if (in.keyDown("PadB")) {
-        pressFirst(engine, {"Btn_HomeMenu", "Btn_BackGM", "Btn_BackCS", "Btn_Resume", "Btn_ResumeStunt"});
+        pressFirst(engine, {ObjectNames::Btn_HomeMenu, ObjectNames::Btn_BackGM, ObjectNames::Btn_BackCS,
+                            ObjectNames::Btn_Resume, ObjectNames::Btn_ResumeStunt});
         return;
     }
     if (in.keyDown("Return")) {

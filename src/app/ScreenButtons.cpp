@@ -3,6 +3,7 @@
 #include "gui/ClickEventManager.h"
 #include "platform/Engine.h"
 #include "platform/ScreenTexture.h"
+#include "state/ObjectNames.h"
 
 platform::ScreenTexture* findScreenButton(platform::Engine& engine, const std::string& name) {
     const platform::Input& in = engine.input();
@@ -20,12 +21,12 @@ platform::ScreenTexture* findScreenButton(platform::Engine& engine, const std::s
 
 void pauseOnEscape(platform::Engine& engine) {
     if (!engine.input().keyDown("Escape")) return;
-    for (const char* name : {"Btn_Pause", "Btn_PauseStunt"})
+    for (const std::string& name : {ObjectNames::Btn_Pause, ObjectNames::Btn_PauseStunt})
         // A scene loaded at the end of the last frame has not started: its level controller's start would
         // hide the pause page again and leave the game paused with nothing to resume it. The press is
         // dropped.
         if (platform::ScreenTexture* button = findScreenButton(engine, name); button && button->started()) {
-            ClickEventManager::CheckGUIClick(std::string(name));
+            ClickEventManager::CheckGUIClick(name);
             return;
         }
 }

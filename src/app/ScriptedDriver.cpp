@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/Object.h"
 #include "platform/ScreenTexture.h"
+#include "state/ObjectNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,7 +53,7 @@ float moveTowards(float current, float target, float maxDelta) {
 }
 
 // The centre of a button that is on screen, in touch pixels.
-std::optional<platform::Vec2> buttonAt(platform::Engine& engine, const char* name) {
+std::optional<platform::Vec2> buttonAt(platform::Engine& engine, const std::string& name) {
     const platform::ScreenTexture* button = findScreenButton(engine, name);
     if (!button) return std::nullopt;
     const platform::Input& in = engine.input();
@@ -80,7 +81,7 @@ void ScriptedDriver::follow(Route route) {
 void ScriptedDriver::observe(platform::Engine& engine, float frameTime) {
     frameGameTime_ = std::max(0.0f, frameTime * engine.time().timeScale);
     if (!std::isfinite(frameGameTime_)) frameGameTime_ = 0.0f;
-    platform::Object* car = engine.scene().findWithTag("Player");
+    platform::Object* car = engine.scene().findWithTag(Tags::Player);
     if (!car) {
         car_.reset();
         trail_.clear();
@@ -223,11 +224,11 @@ std::vector<platform::Touch> ScriptedDriver::act(platform::Engine& engine) {
     accelerating_ = gas;
 
     std::vector<platform::Touch> out;
-    const std::optional<platform::Vec2> gasPedal = buttonAt(engine, "CarAccelerator");
-    const std::optional<platform::Vec2> brakePedal = buttonAt(engine, "CarBrakePedal");
+    const std::optional<platform::Vec2> gasPedal = buttonAt(engine, ObjectNames::CarAccelerator);
+    const std::optional<platform::Vec2> brakePedal = buttonAt(engine, ObjectNames::CarBrakePedal);
     touch(accelerator_, gas ? gasPedal : std::nullopt, out);
     touch(brake_, brake ? brakePedal : std::nullopt, out);
-    if (buttonAt(engine, "SteerLeft") && buttonAt(engine, "SteerRight")) {
+    if (buttonAt(engine, ObjectNames::SteerLeft) && buttonAt(engine, ObjectNames::SteerRight)) {
         touch(wheel_, std::nullopt, out);
         steerWithButtons(engine, steer, out);
     } else {
@@ -257,8 +258,8 @@ void ScriptedDriver::steerWithButtons(platform::Engine& engine, float steer,
     }
     if (std::abs(right - steer) < best) choice = 1;
     steerAxis_ = choice < 0 ? left : choice > 0 ? right : none;
-    touch(steerLeft_, choice < 0 ? buttonAt(engine, "SteerLeft") : std::nullopt, out);
-    touch(steerRight_, choice > 0 ? buttonAt(engine, "SteerRight") : std::nullopt, out);
+    touch(steerLeft_, choice < 0 ? buttonAt(engine, ObjectNames::SteerLeft) : std::nullopt, out);
+    touch(steerRight_, choice > 0 ? buttonAt(engine, ObjectNames::SteerRight) : std::nullopt, out);
 }
 
 void ScriptedDriver::steerWithWheel(platform::Engine& engine, float steer,

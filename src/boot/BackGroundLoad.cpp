@@ -2,13 +2,14 @@
 
 #include "platform/Camera.h"
 #include "platform/Engine.h"
+#include "state/ObjectNames.h"
 
 void BackGroundLoad::onStart() {
     onScreenResize();
 }
 
 void BackGroundLoad::onScreenResize() {
-    platform::Object* cameraObject = scene().findWithTag("MainCamera");
+    platform::Object* cameraObject = scene().findWithTag(Tags::MainCamera);
     platform::Camera* camera = cameraObject ? cameraObject->getComponent<platform::Camera>() : nullptr;
     if (!camera) return;
     const platform::Input& input = engine().input();

@@ -7,6 +7,7 @@
 #include "platform/ScreenTexture.h"
 #include "platform/Vehicle.h"
 #include "platform/VirtualInput.h"
+#include "state/ObjectNames.h"
 #include "world/GameManager.h"
 
 #include <algorithm>
@@ -70,7 +71,7 @@ void AxisTouchButton::onDisable() {
 }
 
 void AxisTouchButton::onStart() {
-    platform::Object* player = scene().findWithTag("Player");
+    platform::Object* player = scene().findWithTag(Tags::Player);
     if (!player) return;
     car = player->getComponent<platform::VehicleController>();
     mrb_car = player->getComponent<platform::RigidBody>();
@@ -78,11 +79,11 @@ void AxisTouchButton::onStart() {
 
 void AxisTouchButton::readKind() {
     const std::string& name = object().name();
-    if (name == "CarAccelerator")
+    if (name == ObjectNames::CarAccelerator)
         mi_accel = 1;
-    else if (name == "CarBrakePedal")
+    else if (name == ObjectNames::CarBrakePedal)
         mi_accel = 2;
-    else if (name == "Btn_Break")
+    else if (name == ObjectNames::Btn_Break)
         mi_accel = 3;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/Object.h"
 #include "platform/Tween.h"
+#include "state/ObjectNames.h"
 
 namespace {
 
@@ -30,8 +31,8 @@ void BrakeLights::onDisable() {
 void BrakeLights::onStart() {
     mb_brakeApplied = false;
     mb_noBrake = false;
-    mg_LeftBL = scene().findWithTag("LBrakeLight");
-    mg_RightBL = scene().findWithTag("RBrakeLight");
+    mg_LeftBL = scene().findWithTag(Tags::LBrakeLight);
+    mg_RightBL = scene().findWithTag(Tags::RBrakeLight);
     NoBrake();
 }
 

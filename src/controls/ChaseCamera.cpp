@@ -3,6 +3,7 @@
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/Physics.h"
+#include "state/ObjectNames.h"
 #include "world/TreeCrowns.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ bool finite(platform::Vec3 v) {
 
 void ChaseCamera::onStart() {
     if (!target)
-        if (platform::Object* car = scene().findWithTag("Player")) target = &car->transform();
+        if (platform::Object* car = scene().findWithTag(Tags::Player)) target = &car->transform();
     if (const platform::Camera* view = object().getComponent<platform::Camera>())
         baseFieldOfView_ = view->fieldOfView;
     crowns_.clear();

@@ -1,10 +1,11 @@
 #include "controls/FingerPosi.h"
 
 #include "platform/Transform.h"
+#include "state/ObjectNames.h"
 #include "world/GameManager.h"
 
 void FingerPosi::onStart() {
-    mv_posiFinger = platform::Vec3(0.86f, 0.0f, 20.0f);
+    mv_posiFinger = TutorialHand::Start;
 }
 
 void FingerPosi::FingerPlacement() {
@@ -14,24 +15,24 @@ void FingerPosi::FingerPlacement() {
     case 1:
         break;
     case 2:
-        placeHand(platform::Vec3(0.23f, -0.13f, 20.0f));
-        startRoutine(ChangeToLeft(1.5f));
+        placeHand(TutorialHand::StepTwo);
+        startRoutine(ChangeToLeft(TutorialHand::StepTwoLeftDelay));
         break;
     case 3:
-        placeHand(platform::Vec3(0.905f, 0.345f, 20.0f));
+        placeHand(TutorialHand::StepThree);
         break;
     case 4:
-        placeHand(platform::Vec3(0.71f, -0.15f, 20.0f));
+        placeHand(TutorialHand::StepFour);
         break;
     default:
-        placeHand(platform::Vec3(0.015f, 0.635f, 20.0f));
+        placeHand(TutorialHand::LastStep);
         break;
     }
 }
 
 platform::Routine FingerPosi::ChangeToLeft(float delay) {
     co_await platform::WaitForSeconds{delay};
-    placeHand(platform::Vec3(0.06f, -0.13f, 20.0f));
+    placeHand(TutorialHand::StepTwoLeft);
 }
 
 void FingerPosi::placeHand(platform::Vec3 spot) {

@@ -4,6 +4,7 @@
 #include "platform/RigidBody.h"
 #include "platform/Scene.h"
 #include "platform/Transform.h"
+#include "state/ObjectNames.h"
 
 namespace {
 // cos 60°: a car tipped further than this from upright cannot drive off after the lift.
@@ -19,7 +20,7 @@ void ForcedReset::onDisable() {
 }
 
 void ForcedReset::onStart() {
-    platform::Object* player = scene().findWithTag("Player");
+    platform::Object* player = scene().findWithTag(Tags::Player);
     mt_playerCar = player ? &player->transform() : nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include "menu/ShowCarIntro.h"
 #include "platform/Engine.h"
 #include "state/AchievementHandler.h"
+#include "state/ObjectNames.h"
 #include "state/SceneNames.h"
 #include "state/StaticVariables.h"
 #include "state/UnlockText.h"
@@ -86,38 +87,38 @@ std::unordered_map<std::string, Row> buildTable() {
     std::unordered_map<std::string, Row> rows;
 
     // Main menu: intro page and option slider.
-    rows["Btn_Start"] = [] {
+    rows[ObjectNames::Btn_Start] = [] {
         if (!ad("menu")) return;
         if (!menu([](MenuHandler& m) { m.RemoveUI(0); })) return;
         camera([](ShowCarIntro& c) { c.GameModeCam(); });
     };
-    rows["Btn_Settings"] = [] {
+    rows[ObjectNames::Btn_Settings] = [] {
         if (!ad("menu")) return;
         if (!menu([](MenuHandler& m) { m.RemoveUI(0); })) return;
         camera([](ShowCarIntro& c) { c.SettingsCam(); });
     };
-    rows["Btn_MoreGames"] = [] {
+    rows[ObjectNames::Btn_MoreGames] = [] {
         if (!GameConfigs::mee) return;
         GameConfigs::mee->ShowMoreGames();
         if (platform::Engine* engine = platform::Engine::current()) engine->log().info("Moregames...");
     };
-    rows["Btn_slideUp"] = [] { menu([](MenuHandler& m) { m.OptionIn(); }); };
-    rows["Btn_slideDown"] = [] { menu([](MenuHandler& m) { m.OptionOut(); }); };
-    rows["Btn_About"] = [] {
+    rows[ObjectNames::Btn_slideUp] = [] { menu([](MenuHandler& m) { m.OptionIn(); }); };
+    rows[ObjectNames::Btn_slideDown] = [] { menu([](MenuHandler& m) { m.OptionOut(); }); };
+    rows[ObjectNames::Btn_About] = [] {
         if (StaticVariables::sv_aboutPressed) return;
         call<Credits>(Credits::mscript_abt, [](Credits& c) { c.ShowCredits(); });
     };
-    rows["Btn_HomeMenu"] = [] {
+    rows[ObjectNames::Btn_HomeMenu] = [] {
         if (!ad("levelselection")) return;
         if (!camera([](ShowCarIntro& c) { c.IntroCam(); })) return;
         menu([](MenuHandler& m) { m.RemoveUI(1); });
     };
 
     // Main menu: game-mode page.
-    rows["Btn_CheckPoint"] = [] { chooseMode(SceneNames::CheckPoint); };
-    rows["Btn_FreeMode"] = [] { chooseMode(SceneNames::FreeRoam); };
-    rows["Btn_Traffic"] = [] { chooseMode(SceneNames::Traffic); };
-    rows["Btn_BackGM"] = [] {
+    rows[ObjectNames::Btn_CheckPoint] = [] { chooseMode(SceneNames::CheckPoint); };
+    rows[ObjectNames::Btn_FreeMode] = [] { chooseMode(SceneNames::FreeRoam); };
+    rows[ObjectNames::Btn_Traffic] = [] { chooseMode(SceneNames::Traffic); };
+    rows[ObjectNames::Btn_BackGM] = [] {
         if (!ad("levelselection")) return;
         if (!camera([](ShowCarIntro& c) { c.IntroCam(); })) return;
         menu([](MenuHandler& m) { m.RemoveUI(2); });
@@ -129,63 +130,63 @@ std::unordered_map<std::string, Row> buildTable() {
         int number = car.number;
         rows[car.button] = [name, number] { chooseCar(name, number); };
     }
-    rows["Btn_Drive"] = [] {
+    rows[ObjectNames::Btn_Drive] = [] {
         if (!ad("busselection")) return;
         menu([](MenuHandler& m) { m.StartGame(); });
     };
-    rows["Btn_BackCS"] = [] {
+    rows[ObjectNames::Btn_BackCS] = [] {
         if (!showroom([](CarDisplay& c) { c.HideCars(); })) return;
         if (!camera([](ShowCarIntro& c) { c.GameModeCam(); })) return;
         menu([](MenuHandler& m) { m.RemoveUI(3); });
     };
 
     // Levels of the open-world mode scenes.
-    rows["Btn_Pause"] = [] {
+    rows[ObjectNames::Btn_Pause] = [] {
         if (!ad("pause")) return;
         if (!call<AchievementHandler>(AchievementHandler::mscript_achievements,
                                       [](AchievementHandler& a) { a.addToPrefs(); }))
             return;
         level([](GameManager& g) { g.PauseGame(); });
     };
-    rows["Btn_Resume"] = [] { level([](GameManager& g) { g.ResumeGame(); }); };
-    rows["Btn_Retry"] = [] {
+    rows[ObjectNames::Btn_Resume] = [] { level([](GameManager& g) { g.ResumeGame(); }); };
+    rows[ObjectNames::Btn_Retry] = [] {
         if (!ad("pause")) return;
         if (!timeScaleOne()) return;
         // With no mode chosen yet there is no scene to retry.
         if (!StaticVariables::sv_gameModeSelected) return;
         LoadThroughLoadingScreen(*StaticVariables::sv_gameModeSelected);
     };
-    rows["Btn_RetryTimer"] = [] {
+    rows[ObjectNames::Btn_RetryTimer] = [] {
         if (!ad("levelfail")) return;
         if (!timeScaleOne()) return;
         level([](GameManager& g) { g.RetryTimer(); });
     };
-    rows["Btn_BackToGame"] = [] { level([](GameManager& g) { g.BackToGame(); }); };
-    rows["Btn_HomeLevel"] = [] {
+    rows[ObjectNames::Btn_BackToGame] = [] { level([](GameManager& g) { g.BackToGame(); }); };
+    rows[ObjectNames::Btn_HomeLevel] = [] {
         if (!ad("levelcomplete")) return;
         if (!timeScaleOne()) return;
         LoadThroughLoadingScreen(SceneNames::MainMenu);
     };
-    rows["Btn_Resetter"] = [] {
+    rows[ObjectNames::Btn_Resetter] = [] {
         call<ForcedReset>(ForcedReset::mscript_reset, [](ForcedReset& r) { r.ResetVehicle(); });
     };
 
     // Stunt levels.
-    rows["Btn_PauseStunt"] = [] { stunt([](LevelManager& l) { l.PauseGame(); }); };
-    rows["Btn_ResumeStunt"] = [] { stunt([](LevelManager& l) { l.ResumeGame(); }); };
-    rows["Btn_RetryStunt"] = [] {
+    rows[ObjectNames::Btn_PauseStunt] = [] { stunt([](LevelManager& l) { l.PauseGame(); }); };
+    rows[ObjectNames::Btn_ResumeStunt] = [] { stunt([](LevelManager& l) { l.ResumeGame(); }); };
+    rows[ObjectNames::Btn_RetryStunt] = [] {
         if (!ad("levelfail")) return;
         if (!timeScaleOne()) return;
         if (!stunt([](LevelManager& l) { l.RetryStunt(); })) return;
         activateControls();
     };
-    rows["Btn_RetryStuntStart"] = [] {
+    rows[ObjectNames::Btn_RetryStuntStart] = [] {
         if (!ad("levelfail")) return;
         if (!timeScaleOne()) return;
         if (!stunt([](LevelManager& l) { l.RetryWholeLevel(); })) return;
         activateControls();
     };
-    rows["Btn_BackToGameStunt"] = [] {
+    rows[ObjectNames::Btn_BackToGameStunt] = [] {
         if (!timeScaleOne()) return;
         stunt([](LevelManager& l) { l.BackToGame(); });
     };

@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/Object.h"
 #include "platform/Scene.h"
+#include "state/ObjectNames.h"
 
 #include <cmath>
 
@@ -11,7 +12,7 @@ void ControlsHint::onStart() {
         object().setActive(false);
         return;
     }
-    platform::Object* player = scene().findWithTag("Player");
+    platform::Object* player = scene().findWithTag(Tags::Player);
     mscript_car = player ? player->getComponent<platform::VehicleController>() : nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Object.h"
 #include "platform/Scene.h"
+#include "state/ObjectNames.h"
 
 #include <cmath>
 
@@ -14,7 +15,7 @@ std::string SpeedText(float metresPerSecond) {
 
 void Speedometer::onStart() {
     if (!mtext_speed) mtext_speed = object().getComponent<platform::ScreenText>();
-    platform::Object* player = scene().findWithTag("Player");
+    platform::Object* player = scene().findWithTag(Tags::Player);
     mscript_car = player ? player->getComponent<platform::VehicleController>() : nullptr;
     if (mtext_speed) mtext_speed->text = SpeedText(0.0f);
 }

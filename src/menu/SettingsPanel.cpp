@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/Object.h"
 #include "platform/ScreenTexture.h"
+#include "state/ObjectNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,33 +98,39 @@ void SettingsPanel::refresh() {
     const GameSettings& s = GameSettings::current;
     for (const Slider& slider : kSliders)
         setFace(std::string("Slider_") + slider.name, sliderLabel(slider, s));
-    setFace("Btn_TiltInvert", s.tiltInverted ? "INVERT: ON" : "INVERT: OFF");
-    setFace("Btn_FpsSwitch", s.showFps ? "FPS: ON" : "FPS: OFF");
+    setFace(ObjectNames::Btn_TiltInvert, s.tiltInverted ? "INVERT: ON" : "INVERT: OFF");
+    setFace(ObjectNames::Btn_FpsSwitch, s.showFps ? "FPS: ON" : "FPS: OFF");
 
     const ControlScheme scheme = DrivingScheme();
-    const std::pair<const char*, ControlScheme> schemes[] = {{"Btn_SchemeButtons", ControlScheme::Buttons},
-                                                             {"Btn_SchemeWheel", ControlScheme::Wheel},
-                                                             {"Btn_SchemeTilt", ControlScheme::Tilt}};
+    const std::pair<std::string, ControlScheme> schemes[] = {
+        {ObjectNames::Btn_SchemeButtons, ControlScheme::Buttons},
+        {ObjectNames::Btn_SchemeWheel, ControlScheme::Wheel},
+        {ObjectNames::Btn_SchemeTilt, ControlScheme::Tilt}};
     for (const auto& [name, which] : schemes)
         if (platform::ScreenTexture* icon = element(name)) {
             icon->color = platform::Color(1, 1, 1, which == scheme ? 1.0f : 0.4f);
             if (which == ControlScheme::Tilt) icon->setEnabled(tiltAvailable());
         }
-    const std::pair<const char*, GraphicsChoice> presets[] = {{"Btn_GraphicsLow", GraphicsChoice::Low},
-                                                              {"Btn_GraphicsMedium", GraphicsChoice::Medium},
-                                                              {"Btn_GraphicsHigh", GraphicsChoice::High}};
+    const std::pair<std::string, GraphicsChoice> presets[] = {
+        {ObjectNames::Btn_GraphicsLow, GraphicsChoice::Low},
+        {ObjectNames::Btn_GraphicsMedium, GraphicsChoice::Medium},
+        {ObjectNames::Btn_GraphicsHigh, GraphicsChoice::High}};
     for (const auto& [name, which] : presets)
         if (platform::ScreenTexture* button = element(name))
             button->color = platform::Color(1, 1, 1, which == s.graphics ? 1.0f : 0.55f);
 
     // The keys' focus: the first element of the row.
-    const std::pair<Row, const char*> focusOf[] = {
-        {Row::Effects, "Slider_Effects"},   {Row::Music, "Slider_Music"},
-        {Row::Scheme, "Btn_SchemeButtons"}, {Row::Sensitivity, "Slider_Sensitivity"},
-        {Row::DeadZone, "Slider_DeadZone"}, {Row::Calibrate, "Btn_Calibrate"},
-        {Row::Invert, "Btn_TiltInvert"},    {Row::Graphics, "Btn_GraphicsLow"},
-        {Row::Fps, "Btn_FpsSwitch"},        {Row::Restore, "Btn_RestoreDefaults"},
-        {Row::Done, "Btn_SettingsDone"}};
+    const std::pair<Row, std::string> focusOf[] = {{Row::Effects, "Slider_Effects"},
+                                                   {Row::Music, "Slider_Music"},
+                                                   {Row::Scheme, ObjectNames::Btn_SchemeButtons},
+                                                   {Row::Sensitivity, "Slider_Sensitivity"},
+                                                   {Row::DeadZone, "Slider_DeadZone"},
+                                                   {Row::Calibrate, ObjectNames::Btn_Calibrate},
+                                                   {Row::Invert, ObjectNames::Btn_TiltInvert},
+                                                   {Row::Graphics, ObjectNames::Btn_GraphicsLow},
+                                                   {Row::Fps, ObjectNames::Btn_FpsSwitch},
+                                                   {Row::Restore, ObjectNames::Btn_RestoreDefaults},
+                                                   {Row::Done, ObjectNames::Btn_SettingsDone}};
     for (const auto& [row, name] : focusOf)
         if (platform::ScreenTexture* e = element(name)) {
             const float a = e->color.a;
@@ -205,11 +212,11 @@ void SettingsPanel::press(Row row) {
 }
 
 bool SettingsPanel::Press(const std::string& name) {
-    if (name == "Btn_MoreSettings") {
+    if (name == ObjectNames::Btn_MoreSettings) {
         Open();
         return true;
     }
-    if (name == "Btn_HomeMenu") {
+    if (name == ObjectNames::Btn_HomeMenu) {
         Close(); // leaving the settings page takes the panel with it; the dispatcher's row still runs
         return false;
     }
@@ -234,9 +241,10 @@ bool SettingsPanel::Press(const std::string& name) {
             return true;
         }
     }
-    const std::pair<const char*, ControlScheme> schemes[] = {{"Btn_SchemeButtons", ControlScheme::Buttons},
-                                                             {"Btn_SchemeWheel", ControlScheme::Wheel},
-                                                             {"Btn_SchemeTilt", ControlScheme::Tilt}};
+    const std::pair<std::string, ControlScheme> schemes[] = {
+        {ObjectNames::Btn_SchemeButtons, ControlScheme::Buttons},
+        {ObjectNames::Btn_SchemeWheel, ControlScheme::Wheel},
+        {ObjectNames::Btn_SchemeTilt, ControlScheme::Tilt}};
     for (const auto& [id, which] : schemes)
         if (name == id) {
             if (which == ControlScheme::Tilt && !tiltAvailable()) return true;
@@ -245,9 +253,10 @@ bool SettingsPanel::Press(const std::string& name) {
             change(s);
             return true;
         }
-    const std::pair<const char*, GraphicsChoice> presets[] = {{"Btn_GraphicsLow", GraphicsChoice::Low},
-                                                              {"Btn_GraphicsMedium", GraphicsChoice::Medium},
-                                                              {"Btn_GraphicsHigh", GraphicsChoice::High}};
+    const std::pair<std::string, GraphicsChoice> presets[] = {
+        {ObjectNames::Btn_GraphicsLow, GraphicsChoice::Low},
+        {ObjectNames::Btn_GraphicsMedium, GraphicsChoice::Medium},
+        {ObjectNames::Btn_GraphicsHigh, GraphicsChoice::High}};
     for (const auto& [id, which] : presets)
         if (name == id) {
             GameSettings s = GameSettings::current;
@@ -255,11 +264,11 @@ bool SettingsPanel::Press(const std::string& name) {
             change(s);
             return true;
         }
-    const std::pair<const char*, Row> buttons[] = {{"Btn_Calibrate", Row::Calibrate},
-                                                   {"Btn_TiltInvert", Row::Invert},
-                                                   {"Btn_FpsSwitch", Row::Fps},
-                                                   {"Btn_RestoreDefaults", Row::Restore},
-                                                   {"Btn_SettingsDone", Row::Done}};
+    const std::pair<std::string, Row> buttons[] = {{ObjectNames::Btn_Calibrate, Row::Calibrate},
+                                                   {ObjectNames::Btn_TiltInvert, Row::Invert},
+                                                   {ObjectNames::Btn_FpsSwitch, Row::Fps},
+                                                   {ObjectNames::Btn_RestoreDefaults, Row::Restore},
+                                                   {ObjectNames::Btn_SettingsDone, Row::Done}};
     for (const auto& [id, row] : buttons)
         if (name == id) {
             press(row);
@@ -271,7 +280,8 @@ bool SettingsPanel::Press(const std::string& name) {
 void SettingsPanel::update() {
     if (!open_) return;
     // A sensor may speak up (or a permission come) while the panel is open.
-    if (platform::ScreenTexture* tilt = element("Btn_SchemeTilt"); tilt && tilt->enabled() != tiltAvailable())
+    if (platform::ScreenTexture* tilt = element(ObjectNames::Btn_SchemeTilt);
+        tilt && tilt->enabled() != tiltAvailable())
         refresh();
     const platform::Input& in = engine().input();
     auto down = [&in](const char* a, const char* b) { return in.keyDown(a) || in.keyDown(b); };

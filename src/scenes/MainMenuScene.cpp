@@ -22,6 +22,7 @@
 #include "scenes/SoundClips.h"
 #include "state/DisplayDrivenDistance.h"
 #include "state/LockCheck.h"
+#include "state/ObjectNames.h"
 #include "state/UnlockText.h"
 #include "world/IntroCarStop.h"
 
@@ -134,7 +135,7 @@ IntroPage BuildIntroPage(Scene& scene) {
     ScreenTexture& title = AddPicture(scene, "MenuTitle", GameArt::Board("TARMAC", 600, 160, 110),
                                       OnPage(340, 600, 1), &page.object());
     SlideFrom(title.object(), Edge::Top);
-    AddPageButton(scene, page, "Btn_Start", "PLAY", OnPage(480, 70, 3), 320, 110, Edge::Bottom);
+    AddPageButton(scene, page, ObjectNames::Btn_Start, "PLAY", OnPage(480, 70, 3), 320, 110, Edge::Bottom);
 
     ScreenTexture& handle =
         AddPicture(scene, "OptionSlider", GameArt::SliderHandle(true), OnPage(24, 250, 2), &page.object());
@@ -143,18 +144,18 @@ IntroPage BuildIntroPage(Scene& scene) {
     // Each call that brings the page in toggles the up arrow. The opening makes two (the intro car's stop,
     // then the tour at four seconds), so the arrow starts shown and is shown once the opening is over; the
     // down arrow waits for the slider to open.
-    ScreenTexture& up =
-        AddPageButton(scene, page, "Btn_slideUp", "\u25B2", OnPage(24, 500, 3), 64, 64, Edge::Left);
+    ScreenTexture& up = AddPageButton(scene, page, ObjectNames::Btn_slideUp, "\u25B2", OnPage(24, 500, 3), 64,
+                                      64, Edge::Left);
     up.setEnabled(true);
     intro.slideUp = &up.object();
-    ScreenTexture& down =
-        AddPageButton(scene, page, "Btn_slideDown", "\u25BC", OnPage(24, 176, 3), 64, 64, Edge::Left);
+    ScreenTexture& down = AddPageButton(scene, page, ObjectNames::Btn_slideDown, "\u25BC", OnPage(24, 176, 3),
+                                        64, 64, Edge::Left);
     down.setEnabled(false);
     intro.slideDown = &down.object();
-    intro.settings = &AddPageButton(scene, page, "Btn_Settings", "SETTINGS", OnPage(104, 400, 3), 300, 84,
-                                    Edge::Left, kStagger);
-    intro.moreGames = &AddPageButton(scene, page, "Btn_MoreGames", "MORE GAMES", OnPage(104, 290, 3), 300, 84,
-                                     Edge::Left, 2 * kStagger);
+    intro.settings = &AddPageButton(scene, page, ObjectNames::Btn_Settings, "SETTINGS", OnPage(104, 400, 3),
+                                    300, 84, Edge::Left, kStagger);
+    intro.moreGames = &AddPageButton(scene, page, ObjectNames::Btn_MoreGames, "MORE GAMES",
+                                     OnPage(104, 290, 3), 300, 84, Edge::Left, 2 * kStagger);
     return intro;
 }
 
@@ -185,16 +186,17 @@ SettingsPage BuildSettingsPage(Scene& scene) {
 
     Object& sound = AddSoundSwitch(scene, OnPage(448, 150, 3), &page.object());
     SlideFrom(sound, Edge::Bottom);
-    AddPageButton(scene, page, "Btn_About", "ABOUT", OnPage(592, 150, 3), 240, 96, Edge::Bottom, kStagger);
-    AddPageButton(scene, page, "Btn_HomeMenu", "BACK", OnPage(24, 24, 3), 200, 84, Edge::Left);
+    AddPageButton(scene, page, ObjectNames::Btn_About, "ABOUT", OnPage(592, 150, 3), 240, 96, Edge::Bottom,
+                  kStagger);
+    AddPageButton(scene, page, ObjectNames::Btn_HomeMenu, "BACK", OnPage(24, 24, 3), 200, 84, Edge::Left);
     return settings;
 }
 
 // The second panel of the settings page, brought in by "Btn_MoreSettings": a board over the page with a row
 // for each setting. Its elements come in from the right together.
 SettingsPanel& BuildSettingsPanel(Scene& scene, UIparent& settingsPage) {
-    AddPageButton(scene, settingsPage, "Btn_MoreSettings", "MORE", OnPage(856, 150, 3), 200, 96, Edge::Bottom,
-                  2 * kStagger);
+    AddPageButton(scene, settingsPage, ObjectNames::Btn_MoreSettings, "MORE", OnPage(856, 150, 3), 200, 96,
+                  Edge::Bottom, 2 * kStagger);
     UIparent& panel = AddPage(scene, "SettingsPanel");
     Object& holder = scene.createObject("SettingsPanelControl");
     auto& settings = holder.addComponent<SettingsPanel>();
@@ -229,8 +231,9 @@ SettingsPanel& BuildSettingsPanel(Scene& scene, UIparent& settingsPage) {
         add("Btn_" + id + "More", "+", 570, y, 76, 76);
     }
     // Right column: the schemes, the tilt's calibration and direction, the graphics and the readout.
-    const std::pair<const char*, int> schemes[] = {
-        {"Btn_SchemeButtons", 1}, {"Btn_SchemeWheel", 0}, {"Btn_SchemeTilt", 2}};
+    const std::pair<std::string, int> schemes[] = {{ObjectNames::Btn_SchemeButtons, 1},
+                                                   {ObjectNames::Btn_SchemeWheel, 0},
+                                                   {ObjectNames::Btn_SchemeTilt, 2}};
     for (int i = 0; i < 3; ++i) {
         platform::ImageRef icon = GameArt::SchemeIcon(schemes[i].second);
         const platform::Rect size{0, 0, static_cast<float>(icon->width), static_cast<float>(icon->height)};
@@ -240,14 +243,14 @@ SettingsPanel& BuildSettingsPanel(Scene& scene, UIparent& settingsPage) {
         SlideFrom(b.object(), Edge::Right);
         settings.elements.push_back(&b);
     }
-    add("Btn_Calibrate", "CALIBRATE", 720, 566, 200, 64);
-    add("Btn_TiltInvert", "INVERT: OFF", 932, 566, 260, 64);
-    add("Btn_GraphicsLow", "LOW", 720, 466, 150, 64);
-    add("Btn_GraphicsMedium", "MEDIUM", 881, 466, 150, 64);
-    add("Btn_GraphicsHigh", "HIGH", 1042, 466, 150, 64);
-    add("Btn_FpsSwitch", "FPS: OFF", 720, 366, 200, 64);
-    add("Btn_RestoreDefaults", "RESTORE DEFAULTS", 90, 260, 556, 76);
-    add("Btn_SettingsDone", "DONE", 962, 150, 230, 90);
+    add(ObjectNames::Btn_Calibrate, "CALIBRATE", 720, 566, 200, 64);
+    add(ObjectNames::Btn_TiltInvert, "INVERT: OFF", 932, 566, 260, 64);
+    add(ObjectNames::Btn_GraphicsLow, "LOW", 720, 466, 150, 64);
+    add(ObjectNames::Btn_GraphicsMedium, "MEDIUM", 881, 466, 150, 64);
+    add(ObjectNames::Btn_GraphicsHigh, "HIGH", 1042, 466, 150, 64);
+    add(ObjectNames::Btn_FpsSwitch, "FPS: OFF", 720, 366, 200, 64);
+    add(ObjectNames::Btn_RestoreDefaults, "RESTORE DEFAULTS", 90, 260, 556, 76);
+    add(ObjectNames::Btn_SettingsDone, "DONE", 962, 150, 230, 90);
     return settings;
 }
 
@@ -255,12 +258,13 @@ SettingsPanel& BuildSettingsPanel(Scene& scene, UIparent& settingsPage) {
 UIparent& BuildGameModePage(Scene& scene) {
     UIparent& page = AddPage(scene, "GameModePage");
     AddHeading(scene, page, "GameModeHeading", "SELECT MODE");
-    AddPageButton(scene, page, "Btn_CheckPoint", "CHECKPOINT", OnPage(90, 340, 3), 340, 100, Edge::Right);
-    AddPageButton(scene, page, "Btn_FreeMode", "FREE ROAM", OnPage(470, 340, 3), 340, 100, Edge::Right,
-                  kStagger);
-    AddPageButton(scene, page, "Btn_Traffic", "TRAFFIC", OnPage(850, 340, 3), 340, 100, Edge::Right,
-                  2 * kStagger);
-    AddPageButton(scene, page, "Btn_BackGM", "BACK", OnPage(24, 24, 3), 200, 84, Edge::Left);
+    AddPageButton(scene, page, ObjectNames::Btn_CheckPoint, "CHECKPOINT", OnPage(90, 340, 3), 340, 100,
+                  Edge::Right);
+    AddPageButton(scene, page, ObjectNames::Btn_FreeMode, "FREE ROAM", OnPage(470, 340, 3), 340, 100,
+                  Edge::Right, kStagger);
+    AddPageButton(scene, page, ObjectNames::Btn_Traffic, "TRAFFIC", OnPage(850, 340, 3), 340, 100,
+                  Edge::Right, 2 * kStagger);
+    AddPageButton(scene, page, ObjectNames::Btn_BackGM, "BACK", OnPage(24, 24, 3), 200, 84, Edge::Left);
     return page;
 }
 
@@ -290,8 +294,8 @@ CarSelectionPage BuildCarSelectionPage(Scene& scene) {
     UIparent& page = AddPage(scene, "CarSelectionPage");
     cars.page = &page;
     AddHeading(scene, page, "CarSelectionHeading", "SELECT CAR");
-    AddPageButton(scene, page, "Btn_BackCS", "BACK", OnPage(24, 692, 3), 200, 84, Edge::Left);
-    AddPageButton(scene, page, "Btn_Drive", "DRIVE", OnPage(976, 300, 3), 280, 110, Edge::Right);
+    AddPageButton(scene, page, ObjectNames::Btn_BackCS, "BACK", OnPage(24, 692, 3), 200, 84, Edge::Left);
+    AddPageButton(scene, page, ObjectNames::Btn_Drive, "DRIVE", OnPage(976, 300, 3), 280, 110, Edge::Right);
     ScreenTexture& finger =
         AddPicture(scene, "FingerHint", GameArt::PointingHand(), OnPage(30, 92, 2), &page.object());
     SlideFrom(finger.object(), Edge::Bottom);
@@ -399,7 +403,7 @@ Object& AddIntroCar(Scene& scene) {
     // The cabin's nose meets the stop's near face as the car's middle reaches its mark.
     float noseAhead = 0.0f;
     for (Object* part : car.children())
-        if (part->tag() == "PlayerBody")
+        if (part->tag() == Tags::PlayerBody)
             if (auto* cabin = part->getComponent<platform::BoxCollider>())
                 noseAhead = part->transform().localPosition().z + cabin->center.z + cabin->size.z * 0.5f;
     Object& stop = scene.createObject("IntroCarStop");
@@ -410,8 +414,8 @@ Object& AddIntroCar(Scene& scene) {
     stop.addComponent<IntroCarStop>();
     auto& drive = car.addComponent<IntroDrive>();
     drive.mt_stop = &AddMarker(scene, "IntroCarMark", kIntroCarAt);
-    scene.createObject("IntroCarCentre", &car).transform().setLocalPosition(Vec3(0, 0.8f, 0));
-    scene.createObject("FollowPoint", &car).transform().setLocalPosition(Vec3(0, 2.2f, 0));
+    scene.createObject(ObjectNames::IntroCarCentre, &car).transform().setLocalPosition(Vec3(0, 0.8f, 0));
+    scene.createObject(ObjectNames::FollowPoint, &car).transform().setLocalPosition(Vec3(0, 2.2f, 0));
     return car;
 }
 
@@ -456,14 +460,14 @@ ShowCarIntro& AddMenuCamera(Scene& scene, Object& introCar) {
     camera.transform().lookAt(kIntroCarAt + Vec3(0, 0.8f, 0));
 
     auto& follow = camera.addComponent<InCamera>();
-    follow.target = &introCar.findChild("FollowPoint")->transform();
+    follow.target = &introCar.findChild(ObjectNames::FollowPoint)->transform();
     // Far enough behind that the glide to the intro point passes well clear of the car.
     follow.distance = 7.0f;
     // The tour switches it on two seconds in.
     follow.setEnabled(false);
 
     auto& tour = camera.addComponent<ShowCarIntro>();
-    tour.mt_car = &introCar.findChild("IntroCarCentre")->transform();
+    tour.mt_car = &introCar.findChild(ObjectNames::IntroCarCentre)->transform();
     tour.mt_iniCam = &AddMarker(scene, "IntroCameraPoint", kIntroCameraPoint);
     tour.mt_settingsLook = &AddMarker(scene, "SettingsLook", kSettingsLookAt);
     tour.mt_GameModeLook = &AddMarker(scene, "GameModeLook", kGameModeLookAt);

@@ -12,6 +12,7 @@
 #include "scenes/CarTunings.h"
 #include "scenes/MenuCars.h"
 #include "scenes/SoundClips.h"
+#include "state/ObjectNames.h"
 
 #include <algorithm>
 #include <array>
@@ -51,7 +52,7 @@ Object& buildCar(Scene& scene, int carNumber) {
     const platform::VehicleTuning tuning = CarTuning(carNumber);
 
     Object& car = scene.createObject(roster.name);
-    car.setTag("Player");
+    car.setTag(Tags::Player);
     // The chassis: the lower body from the sill to the waist, nose to tail.
     auto& chassis = car.addComponent<platform::BoxCollider>();
     chassis.size = Vec3(shape.width, shape.waist - shape.clearance, shape.length);
@@ -76,7 +77,7 @@ Object& buildCar(Scene& scene, int carNumber) {
     chassis.restitution = kCarBodyBounce;
 
     // The body, up to the roof, with its own box so gates and barriers that ask for "PlayerBody" see it.
-    Object& shell = addPart(scene, car, "PlayerBody", Vec3(0, 0, 0));
+    Object& shell = addPart(scene, car, Tags::PlayerBody, Vec3(0, 0, 0));
     shell.setName("Body");
     auto& shellBox = shell.addComponent<platform::BoxCollider>();
     shellBox.friction = kCarBodyFriction;
@@ -87,8 +88,8 @@ Object& buildCar(Scene& scene, int carNumber) {
 
     AddCarShadow(scene, car, shape);
     const float tail = -shape.length * 0.5f - 0.03f;
-    addBrakeLight(scene, car, "LBrakeLight", Vec3(-shape.tailLampX, shape.tailLampY, tail));
-    addBrakeLight(scene, car, "RBrakeLight", Vec3(shape.tailLampX, shape.tailLampY, tail));
+    addBrakeLight(scene, car, Tags::LBrakeLight, Vec3(-shape.tailLampX, shape.tailLampY, tail));
+    addBrakeLight(scene, car, Tags::RBrakeLight, Vec3(shape.tailLampX, shape.tailLampY, tail));
 
     const platform::MeshRef wheelMesh = MenuCarWheelMesh(carNumber);
     for (std::size_t i = 0; i < 4; ++i) {

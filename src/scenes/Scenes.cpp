@@ -9,6 +9,7 @@
 #include "scenes/GameArt.h"
 #include "scenes/SoundClips.h"
 #include "state/GameSettings.h"
+#include "state/ObjectNames.h"
 #include "state/SceneNames.h"
 
 void RegisterScenes(platform::SceneManager& scenes) {
@@ -30,7 +31,7 @@ platform::Vec3 OnPage(float x, float y, float layer) {
 
 platform::Object& AddMainCamera(platform::Scene& scene, bool orthographic) {
     platform::Object& camera = scene.createObject("Main Camera");
-    camera.setTag("MainCamera");
+    camera.setTag(Tags::MainCamera);
     auto& cam = camera.addComponent<platform::Camera>();
     cam.orthographic = orthographic;
     camera.transform().setPosition(platform::Vec3(0, 1, -10));
@@ -69,8 +70,8 @@ platform::ScreenTexture& AddButton(platform::Scene& scene, const std::string& na
 
 platform::Object& AddSoundSwitch(platform::Scene& scene, platform::Vec3 screenPosition,
                                  platform::Object* parent) {
-    auto& texture = AddScreenTexture(scene, "Btn_Sound", GameArt::SoundOn(), platform::Rect{0, 0, 96, 96},
-                                     screenPosition, parent);
+    auto& texture = AddScreenTexture(scene, ObjectNames::Btn_Sound, GameArt::SoundOn(),
+                                     platform::Rect{0, 0, 96, 96}, screenPosition, parent);
     auto& sound = texture.object().addComponent<SoundControl>();
     sound.Btn_Sound = &texture;
     sound.Sound_On_Texture = GameArt::SoundOn();

@@ -44,6 +44,7 @@
 #include "scenes/SoundClips.h"
 #include "state/AchievementHandler.h"
 #include "state/DrivenDistance.h"
+#include "state/ObjectNames.h"
 #include "state/StaticVariables.h"
 #include "world/AirportGate.h"
 #include "world/CarAIMovementController.h"
@@ -435,7 +436,7 @@ void AddGround(Scene& scene, float boundary, Color grass) {
 
 void AddSun(Scene& scene, Vec3 eulerDegrees, Color colour, Color ambient) {
     Object& sun = scene.createObject("Sun");
-    sun.setTag("Light");
+    sun.setTag(Tags::Light);
     sun.transform().setEulerAngles(eulerDegrees);
     auto& light = sun.addComponent<platform::Light>();
     // The weather holds the light at half strength while dry: the colour is doubled to make up for it.
@@ -1005,7 +1006,7 @@ void AddObstacle(Scene& scene, ObstacleKind kind, Vec3 at) {
                          "barrel"));
     const bool isCone = kind == ObstacleKind::Cone;
     Object& o = addDrawn(scene, isCone ? "Cone" : "Barrel", isCone ? cone : barrel, at);
-    o.setTag("Obstacle");
+    o.setTag(Tags::Obstacle);
     auto& box = o.addComponent<platform::BoxCollider>();
     box.size = isCone ? Vec3(0.5f, 0.75f, 0.5f) : Vec3(0.76f, 1.0f, 0.76f);
     box.center = Vec3(0, box.size.y * 0.5f, 0);
@@ -1174,7 +1175,7 @@ void AddRain(Scene& scene, Object& camera, float period) {
     fall.mf_YSpeed = 1.8f;
 
     Object& sound = scene.createObject("RainSound", &rain);
-    sound.setTag("RainSound");
+    sound.setTag(Tags::RainSound);
     auto& audio = sound.addComponent<platform::AudioSource>();
     audio.clip = GameSoundClips().rain;
     audio.loop = true;
@@ -1255,7 +1256,7 @@ AxisTouchButton& addAxisButton(Scene& scene, const std::string& name, platform::
 // The pause page (tagged "PausePage"): a dimmed screen, its board, and resume, restart and home buttons.
 Object& addPausePage(Scene& scene, const std::string& resume, const std::string& restart) {
     Object& pause = scene.createObject("PausePage");
-    pause.setTag("PausePage");
+    pause.setTag(Tags::PausePage);
     addPicture(scene, "PauseDim", GameArt::ScreenDim(), OnPage(0, 0, 30), &pause);
     addPicture(scene, "PauseBoard", GameArt::Board("PAUSED", 520, 110, 60), OnPage(380, 580, 31), &pause);
     AddButton(scene, resume, "RESUME", OnPage(490, 440, 32), 300, 100, &pause);
@@ -1426,7 +1427,7 @@ DrivingScreen AddDrivingScreen(Scene& scene, bool timedLevels) {
     const Color ink(1, 1, 1, 1);
 
     Object& play = scene.createObject("PlayArea");
-    play.setTag("PlayAreaUI");
+    play.setTag(Tags::PlayAreaUI);
     screen.playArea = &play;
     AddButton(scene, "Btn_Pause", "II", OnPage(24, 680, 5), 96, 96, &play);
     AddButton(scene, "Btn_Resetter", "RESET", OnPage(134, 680, 5), 150, 96, &play);
@@ -1470,7 +1471,7 @@ DrivingScreen AddDrivingScreen(Scene& scene, bool timedLevels) {
     scheme.mgui_tilt = &tiltIcon;
     // Tapping an icon picks its scheme.
     for (ScreenTexture* icon : {&steerIcon, &buttonIcon, &tiltIcon})
-        icon->object().setTag("Untagged");
+        icon->object().setTag(Tags::Untagged);
     auto& choices = schemes.addComponent<SchemeIcons>();
     choices.mscript_highlight = &scheme;
     choices.mgui_tiltIcon = &tiltIcon;
@@ -1480,7 +1481,7 @@ DrivingScreen AddDrivingScreen(Scene& scene, bool timedLevels) {
         addPicture(scene, "TimerPanel", GameArt::Board("", 240, 80, 10), OnPage(520, 616, 4), &timer);
         platform::ScreenText& time =
             addText(scene, "TimerText", OnPage(640, 656, 6), 46, Color(1, 0.86f, 0.3f, 1), &timer);
-        time.object().setTag("Timer");
+        time.object().setTag(Tags::Timer);
         time.text = "0:00";
         addPicture(scene, "GatePanel", GameArt::Board("", 200, 80, 10), OnPage(770, 616, 4), &timer);
         screen.gates = &addText(scene, "GateCount", OnPage(870, 656, 6), 32, ink, &timer);
@@ -1500,7 +1501,7 @@ DrivingScreen AddDrivingScreen(Scene& scene, bool timedLevels) {
                                         platform::Rect{0, 0, 680, 330}, OnPage(300, 220, 10), &play);
     ScreenTexture& hand =
         addPicture(scene, "TutorialHand", GameArt::PointingHand(), Vec3(0.86f, 0, 20), nullptr);
-    hand.object().setTag("Tuts");
+    hand.object().setTag(Tags::Tuts);
     hand.object().addComponent<FingerPosi>();
 
     screen.pausePage = &addPausePage(scene, "Btn_Resume", "Btn_Retry");
@@ -1536,7 +1537,7 @@ Object& AddDrivingCamera(Scene& scene, Color sky, float farClip) {
     dial.transform().setLocalPosition(Vec3(0, 0.85f, 6.4f));
     dial.transform().setLocalRotation(platform::angleAxis(-38.0f, Vec3(1, 0, 0)));
     Object& pointer = scene.createObject("DirectionArrow", &dial);
-    pointer.setTag("ArrowDirection");
+    pointer.setTag(Tags::ArrowDirection);
     Object& picture = addDrawn(scene, "ArrowPicture", arrow, Vec3(0), &pointer);
     picture.transform().setLocalPosition(Vec3(0));
     picture.getComponent<platform::Renderer>()->unlit = true;
@@ -1588,7 +1589,7 @@ StuntScreen AddStuntScreen(Scene& scene) {
     const Color ink(1, 1, 1, 1);
 
     Object& play = scene.createObject("PlayArea");
-    play.setTag("PlayAreaUI");
+    play.setTag(Tags::PlayAreaUI);
     screen.playArea = &play;
     AddButton(scene, "Btn_PauseStunt", "II", OnPage(24, 680, 5), 96, 96, &play);
     AddButton(scene, "Btn_Resetter", "RESET", OnPage(134, 680, 5), 150, 96, &play);

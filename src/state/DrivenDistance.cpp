@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/Format.h"
 #include "state/AchievementHandler.h"
+#include "state/ObjectNames.h"
 
 #include <cmath>
 
@@ -16,7 +17,7 @@ std::string DrivenKilometresText(float metres) {
 void DrivenDistance::onStart() {
     mf_distance = 0.0f;
     if (!mtext_km) mtext_km = object().getComponent<platform::ScreenText>();
-    platform::Object* player = scene().findWithTag("Player");
+    platform::Object* player = scene().findWithTag(Tags::Player);
     mscript_car = player ? player->getComponent<platform::VehicleController>() : nullptr;
     // The number 0 until the car has moved; from then on the kilometres.
     if (mtext_km) mtext_km->text = platform::formatDecimal(mf_distance);

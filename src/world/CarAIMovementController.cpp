@@ -2,9 +2,10 @@
 
 #include "platform/Engine.h"
 #include "platform/PathFollower.h"
+#include "state/ObjectNames.h"
 
 void CarAIMovementController::onStart() {
-    platform::Object* player = scene().findWithTag("Player");
+    platform::Object* player = scene().findWithTag(Tags::Player);
     _lookAtTransform = player ? &player->transform() : nullptr;
 }
 

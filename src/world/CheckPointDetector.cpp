@@ -2,6 +2,7 @@
 
 #include "menu/SoundsManager.h"
 #include "platform/Engine.h"
+#include "state/ObjectNames.h"
 #include "world/CheckPointManager.h"
 #include "world/GameManager.h"
 #include "world/GateNumber.h"
@@ -22,7 +23,7 @@ void CheckPointDetector::CheckPointCount() {
 }
 
 void CheckPointDetector::onTriggerEnter(platform::Object& other) {
-    if (other.tag() != "PlayerBody") return;
+    if (other.tag() != Tags::PlayerBody) return;
     engine().log().info("Car Passed");
     // Counted first, so the winning pass leaves no further gate shown.
     if (GameManager* controller = GameManager::mstatic_gameManager) controller->CheckPointsCount();

@@ -1,6 +1,7 @@
 #include "world/CheckpointTrig.h"
 
 #include "menu/SoundsManager.h"
+#include "state/ObjectNames.h"
 #include "world/CheckPointManager.h"
 #include "world/GateNumber.h"
 
@@ -12,7 +13,7 @@ void CheckpointTrig::onStart() {
 }
 
 void CheckpointTrig::onTriggerEnter(platform::Object& other) {
-    if (other.tag() != "Player") return;
+    if (other.tag() != Tags::Player) return;
     if (SoundsManager* sounds = SoundsManager::_instance) SoundsManager::PlayOneShot(sounds->_checkPoint);
     object().setActive(false);
     // The gate keeps its advanced number, so each lap it hands out a later gate than the last.

@@ -3,10 +3,11 @@
 #include "menu/SoundsManager.h"
 #include "platform/Engine.h"
 #include "platform/Resources.h"
+#include "state/ObjectNames.h"
 #include "world/GameManager.h"
 
 void DaimondTrig::onStart() {
-    const platform::Template* effect = platform::Resources::shared().findTemplate("DaimondEffect");
+    const platform::Template* effect = platform::Resources::shared().findTemplate(ObjectNames::DaimondEffect);
     mg_effectPrefab = effect ? *effect : platform::Template();
 }
 
@@ -17,7 +18,7 @@ void DaimondTrig::update() {
 
 void DaimondTrig::onTriggerEnter(platform::Object& other) {
     // Destroyed already: a second body arriving in the same step must not count the diamond again.
-    if (other.tag() != "Player" || object().destroyed()) return;
+    if (other.tag() != Tags::Player || object().destroyed()) return;
     if (SoundsManager* sounds = SoundsManager::_instance) SoundsManager::PlayOneShot(sounds->_diamond);
     if (GameManager* game = GameManager::mstatic_gameManager) game->DaimondScore();
     if (mg_effectPrefab)

@@ -10,6 +10,7 @@
 #include "state/AchievementHandler.h"
 #include "state/GameSaveData.h"
 #include "state/LevelResults.h"
+#include "state/ObjectNames.h"
 #include "state/SceneNames.h"
 #include "state/StaticVariables.h"
 #include "world/CheckPointManager.h"
@@ -87,9 +88,9 @@ void GameManager::onCreate() {
         scene().instantiate(mg_playerCar, mt_iniPosi->position(), mt_iniPosi->rotation());
     }
 
-    mg_pausePage = scene().findWithTag("PausePage");
-    mg_playArea = scene().findWithTag("PlayAreaUI");
-    mg_arrow = scene().findWithTag("ArrowDirection");
+    mg_pausePage = scene().findWithTag(Tags::PausePage);
+    mg_playArea = scene().findWithTag(Tags::PlayAreaUI);
+    mg_arrow = scene().findWithTag(Tags::ArrowDirection);
     mrend_arrow = mg_arrow ? mg_arrow->getComponentInChildren<platform::Renderer>() : nullptr;
 
     engine().time().timeScale = 1.0f;
@@ -107,7 +108,7 @@ void GameManager::onStart() {
     levelnumber = engine().prefs().getInt(GameSaveData::prefs_unlockedLevels);
 
     if (StaticVariables::sv_gameModeSelected == SceneNames::Traffic) {
-        platform::Object* timer = scene().findWithTag("Timer");
+        platform::Object* timer = scene().findWithTag(Tags::Timer);
         mtext_timer = timer ? timer->getComponent<platform::ScreenText>() : nullptr;
         show(mg_timerUIDisplay, false);
     } else if (mrend_arrow) {
@@ -115,13 +116,13 @@ void GameManager::onStart() {
         mrend_arrow->setEnabled(StaticVariables::sv_gameModeSelected == SceneNames::CheckPoint);
     }
 
-    mg_carChosen = scene().findWithTag("Player");
+    mg_carChosen = scene().findWithTag(Tags::Player);
     show(mg_pausePage, false);
     mb_timerSet = false;
 
-    mg_fingerObject = scene().findWithTag("Tuts");
+    mg_fingerObject = scene().findWithTag(Tags::Tuts);
     if (mg_fingerObject) {
-        mg_fingerObject->transform().setPosition(platform::Vec3(0.86f, 0.0f, 20.0f));
+        mg_fingerObject->transform().setPosition(TutorialHand::Start);
         mscript_posiTuts = mg_fingerObject->getComponent<FingerPosi>();
     }
 

@@ -3,9 +3,10 @@
 #include "menu/MenuHandler.h"
 #include "platform/RigidBody.h"
 #include "platform/Scene.h"
+#include "state/ObjectNames.h"
 
 void IntroCarStop::onStart() {
-    mg_playerCar = scene().findWithTag("Player");
+    mg_playerCar = scene().findWithTag(Tags::Player);
     mscript_wheel.clear();
     for (const char* tag : {"BackLeft", "BackRight", "FrontLeft", "FrontRight"}) {
         platform::Object* wheel = scene().findWithTag(tag);
@@ -14,7 +15,7 @@ void IntroCarStop::onStart() {
 }
 
 void IntroCarStop::onTriggerEnter(platform::Object& other) {
-    if (other.tag() == "PlayerBody") CarDeavtivator();
+    if (other.tag() == Tags::PlayerBody) CarDeavtivator();
 }
 
 void IntroCarStop::CarDeavtivator() {

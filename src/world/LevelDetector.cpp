@@ -6,6 +6,7 @@
 #include "platform/RigidBody.h"
 #include "platform/Scene.h"
 #include "state/GameSaveData.h"
+#include "state/ObjectNames.h"
 #include "state/StaticVariables.h"
 #include "world/GameManager.h"
 
@@ -88,17 +89,17 @@ void LevelDetector::onScreenResize() {
 
 void LevelDetector::onStart() {
     mb_entered = false;
-    mg_gameCar = scene().findWithTag("Player");
+    mg_gameCar = scene().findWithTag(Tags::Player);
 }
 
 void LevelDetector::onTriggerEnter(platform::Object& other) {
-    if (other.tag() != "Player") return;
+    if (other.tag() != Tags::Player) return;
     mb_entered = true;
     ShowLevelSelectUI();
 }
 
 void LevelDetector::onTriggerExit(platform::Object& other) {
-    if (other.tag() != "Player") return;
+    if (other.tag() != Tags::Player) return;
     mb_entered = false;
     RemoveLevelSelectUI();
 }

@@ -9,6 +9,7 @@
 #include "state/AchievementHandler.h"
 #include "state/GameSaveData.h"
 #include "state/LevelResults.h"
+#include "state/ObjectNames.h"
 #include "state/SceneNames.h"
 #include "state/StaticVariables.h"
 #include "world/GateNumber.h"
@@ -58,9 +59,9 @@ void LevelManager::onCreate() {
     StaticVariables::sv_levelFailed = false;
 
     StaticVariables::sv_steeringControl = true;
-    mg_playerCar = scene().findWithTag("Player");
-    mg_pausePage = scene().findWithTag("PausePage");
-    mg_playArea = scene().findWithTag("PlayAreaUI");
+    mg_playerCar = scene().findWithTag(Tags::Player);
+    mg_pausePage = scene().findWithTag(Tags::PausePage);
+    mg_playArea = scene().findWithTag(Tags::PlayAreaUI);
 }
 
 void LevelManager::onEnable() {
@@ -73,7 +74,7 @@ void LevelManager::onDisable() {
 
 void LevelManager::onStart() {
     // The car may have been placed after this controller came alive.
-    if (!mg_playerCar) mg_playerCar = scene().findWithTag("Player");
+    if (!mg_playerCar) mg_playerCar = scene().findWithTag(Tags::Player);
 
     show(mg_pausePage, false);
     mb_failed = false;

@@ -3,9 +3,10 @@
 #include "platform/Layers.h"
 #include "platform/Renderer.h"
 #include "platform/Scene.h"
+#include "state/ObjectNames.h"
 
 void ObstaclesMainCs::onStart() {
-    obstacles = scene().findAllWithTag("Obstacle");
+    obstacles = scene().findAllWithTag(Tags::Obstacle);
     eyeCamLayer = platform::layerNumber("EyeCamLayer");
     for (platform::Object* obstacle : obstacles) {
         platform::Object& duplicate = scene().createObject("DuplicatedObstacle");

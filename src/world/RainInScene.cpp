@@ -1,6 +1,7 @@
 #include "world/RainInScene.h"
 
 #include "platform/Engine.h"
+#include "state/ObjectNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,9 +12,9 @@ void RainInScene::onStart() {
     mb_dark = false;
     mg_rain = object().children().empty() ? nullptr : object().children().front();
     if (mg_rain) mg_rain->setActive(false);
-    platform::Object* light = scene().findWithTag("Light");
+    platform::Object* light = scene().findWithTag(Tags::Light);
     ml_environmentLight = light ? light->getComponent<platform::Light>() : nullptr;
-    platform::Object* sound = scene().findWithTag("RainSound");
+    platform::Object* sound = scene().findWithTag(Tags::RainSound);
     maudio_rain = sound ? sound->getComponent<platform::AudioSource>() : nullptr;
     if (maudio_rain) mf_rainVolume = maudio_rain->volume;
     mf_rainLevel = 0.0f;

@@ -1,5 +1,6 @@
 #include "world/StuntComplete.h"
 
+#include "state/ObjectNames.h"
 #include "world/LevelManager.h"
 
 void StuntComplete::onStart() {
@@ -7,7 +8,7 @@ void StuntComplete::onStart() {
 }
 
 void StuntComplete::onTriggerEnter(platform::Object& other) {
-    if (other.tag() != "Player") return;
+    if (other.tag() != Tags::Player) return;
     if (mrend_finish) mrend_finish->setEnabled(false);
     if (LevelManager* controller = LevelManager::mscript_levelManager) controller->LevelWinPage(true);
 }

@@ -1,8 +1,9 @@
 #include "world/StuntLevelFail.h"
 
+#include "state/ObjectNames.h"
 #include "world/LevelManager.h"
 
 void StuntLevelFail::onTriggerEnter(platform::Object& other) {
-    if (other.tag() != "Player") return;
+    if (other.tag() != Tags::Player) return;
     if (LevelManager* controller = LevelManager::mscript_levelManager) controller->LevelFail(true);
 }

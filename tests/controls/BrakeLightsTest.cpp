@@ -1,6 +1,7 @@
 #include "controls/BrakeLights.h"
 
 #include "platform/Engine.h"
+#include "state/ObjectNames.h"
 #include "support/TestEngine.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +24,8 @@ struct Lights {
             left = &s.createObject("Left");
             right = &s.createObject("Right");
             if (tagged) {
-                left->setTag("LBrakeLight");
-                right->setTag("RBrakeLight");
+                left->setTag(Tags::LBrakeLight);
+                right->setTag(Tags::RBrakeLight);
             }
             lights = &s.createObject("Car").addComponent<BrakeLights>();
         });

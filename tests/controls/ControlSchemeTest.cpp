@@ -8,6 +8,7 @@
 #include "platform/RigidBody.h"
 #include "platform/ScreenTexture.h"
 #include "platform/Vehicle.h"
+#include "state/ObjectNames.h"
 #include "state/StaticVariables.h"
 #include "support/PhysicsCar.h"
 #include "support/TestEngine.h"
@@ -46,7 +47,7 @@ struct DrivingControls : ::testing::Test {
     void open(const std::function<void(Scene&)>& controls = {}) {
         t.engine.scenes().add("Drive", [this, controls](Scene& s) {
             Object& player = s.createObject("Car");
-            player.setTag("Player");
+            player.setTag(Tags::Player);
             body = &player.addComponent<platform::RigidBody>();
             body->drag = 0.1f;
             car = &player.addComponent<platform::VehicleController>();

@@ -3,6 +3,7 @@
 #include "controls/SwipeScript.h"
 #include "gui/ClickEventManager.h"
 #include "platform/Engine.h"
+#include "state/ObjectNames.h"
 #include "state/StaticVariables.h"
 #include "support/PhysicsCar.h"
 #include "support/TestEngine.h"
@@ -133,8 +134,8 @@ namespace {
 struct Hand : Rig<FingerPosi> {
     GameManager* world = nullptr;
     explicit Hand(bool withWorld = true)
-        : Rig<FingerPosi>(Vec3(0.86f, 0.0f, 20.0f), [withWorld](Scene& s, FingerPosi& hand) {
-              hand.object().setTag("Tuts");
+        : Rig<FingerPosi>(TutorialHand::Start, [withWorld](Scene& s, FingerPosi& hand) {
+              hand.object().setTag(Tags::Tuts);
               if (!withWorld) return;
               // A world controller that only holds its tutorial step (its object never wakes).
               Object& o = s.createObject("World");
@@ -164,10 +165,11 @@ TEST(FingerPosi, PointsAtTheSpotOfEachTutorialStep) {
         int step;
         Vec3 spot;
     };
-    for (Case c : {Case{3, {0.905f, 0.345f, 20}}, Case{4, {0.71f, -0.15f, 20}}, Case{0, {0.015f, 0.635f, 20}},
-                   Case{5, {0.015f, 0.635f, 20}}, Case{-7, {0.015f, 0.635f, 20}}}) {
+    for (Case c :
+         {Case{3, TutorialHand::StepThree}, Case{4, TutorialHand::StepFour}, Case{0, TutorialHand::LastStep},
+          Case{5, TutorialHand::LastStep}, Case{-7, TutorialHand::LastStep}}) {
         Hand h;
-        EXPECT_EQ(h.component->mv_posiFinger, Vec3(0.86f, 0.0f, 20.0f));
+        EXPECT_EQ(h.component->mv_posiFinger, TutorialHand::Start);
         h.place(c.step);
         expectAt(h, c.spot, c.step);
     }
@@ -178,25 +180,25 @@ TEST(FingerPosi, StepOneLeavesTheHandWhereTheLevelPutIt) {
     h.object->transform().setPosition(Vec3(0.4f, 0.4f, 20));
     h.place(1);
     EXPECT_EQ(h.position(), Vec3(0.4f, 0.4f, 20));
-    EXPECT_EQ(h.component->mv_posiFinger, Vec3(0.86f, 0.0f, 20.0f));
+    EXPECT_EQ(h.component->mv_posiFinger, TutorialHand::Start);
 }
 
 TEST(FingerPosi, StepTwoJumpsLeftAfterOneAndAHalfSeconds) {
     Hand h;
     h.place(2);
-    expectAt(h, Vec3(0.23f, -0.13f, 20), 2);
+    expectAt(h, TutorialHand::StepTwo, 2);
     h.t.seconds(1.4);
-    expectAt(h, Vec3(0.23f, -0.13f, 20), 2);
+    expectAt(h, TutorialHand::StepTwo, 2);
     // A later placement within the wait is overwritten by the left spot.
     h.place(3);
     h.t.seconds(0.2);
-    expectAt(h, Vec3(0.06f, -0.13f, 20), 2);
+    expectAt(h, TutorialHand::StepTwoLeft, 2);
 }
 
 TEST(FingerPosi, DoesNothingWithoutAWorldController) {
     Hand h(false);
     h.component->FingerPlacement();
-    EXPECT_EQ(h.position(), Vec3(0.86f, 0.0f, 20.0f));
+    EXPECT_EQ(h.position(), TutorialHand::Start);
 }
 
 // The vehicle reset.
@@ -209,7 +211,7 @@ struct Reset : Rig<ForcedReset> {
         : Rig<ForcedReset>(Vec3(0), [withCar, euler](Scene& s, ForcedReset&) {
               if (!withCar) return;
               Object& player = s.createObject("Car");
-              player.setTag("Player");
+              player.setTag(Tags::Player);
               player.transform().setPosition(Vec3(1, 2, 3));
               player.transform().setEulerAngles(euler);
           }) {
@@ -248,7 +250,7 @@ TEST(ForcedReset, WithoutAPlayerCarThereIsNothingToLift) {
     r.component->ResetVehicle();
     // A car placed after the start is not picked up.
     Object& late = r.t.scene().createObject("Late");
-    late.setTag("Player");
+    late.setTag(Tags::Player);
     r.component->ResetVehicle();
     EXPECT_EQ(late.transform().position(), Vec3(0));
 }

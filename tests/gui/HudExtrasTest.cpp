@@ -5,6 +5,7 @@
 #include "platform/ScreenText.h"
 #include "state/AchievementHandler.h"
 #include "state/LevelResults.h"
+#include "state/ObjectNames.h"
 #include "state/SceneNames.h"
 #include "state/StaticVariables.h"
 #include "support/TestEngine.h"
@@ -58,7 +59,7 @@ TEST(ControlsHint, ShowsWithTheControlsUntilTheCarHasDrivenThenNeverAgain) {
     named(t, "DrivingControls").setActive(true);
     t.frames(1);
     EXPECT_TRUE(hint.activeInHierarchy());
-    platform::Object& car = *t.scene().findWithTag("Player");
+    platform::Object& car = *t.scene().findWithTag(Tags::Player);
     auto& body = *car.getComponent<platform::RigidBody>();
     for (int frame = 0; frame < 60 * 5 && hint.activeSelf(); ++frame) {
         body.setVelocity(car.transform().forward() * 10.0f);

@@ -11,6 +11,7 @@
 #include "platform/ScreenTexture.h"
 #include "platform/Text3D.h"
 #include "platform/Vehicle.h"
+#include "state/ObjectNames.h"
 #include "state/SceneNames.h"
 #include "state/StaticVariables.h"
 #include "support/TestEngine.h"
@@ -74,7 +75,7 @@ struct World {
         if (!o) throw std::runtime_error("no object " + name);
         return *o;
     }
-    Object& car() { return *scene().findWithTag("Player"); }
+    Object& car() { return *scene().findWithTag(Tags::Player); }
     GameManager& controller() { return *GameManager::mstatic_gameManager; }
 
     void place(Vec3 at) {
@@ -131,7 +132,7 @@ struct RouteDriver {
             platform::RaycastHit hit;
             const Vec3 from = car.position() + Vec3(0, 0.8f, 0) + forward * 2.6f + side * across;
             if (physics.raycast(from, forward, range, hit) &&
-                (hit.object->name() == "TrafficCar" || hit.object->tag() == "Obstacle"))
+                (hit.object->name() == "TrafficCar" || hit.object->tag() == Tags::Obstacle))
                 return true;
         }
         return false;
@@ -348,8 +349,9 @@ TEST(CheckpointLevels, TheRoutesPassEveryGateInOrderAlongOpenRoad) {
             while (start < length &&
                    physics.raycast(a + (b - a) * (start / length), (b - a) / length, length - start, hit)) {
                 const Object* o = hit.object;
-                const bool moving = o->name() == "TrafficCar" || o->tag() == "Obstacle" ||
-                                    o->tag() == "Player" || (o->parent() && o->parent()->tag() == "Player");
+                const bool moving = o->name() == "TrafficCar" || o->tag() == Tags::Obstacle ||
+                                    o->tag() == Tags::Player ||
+                                    (o->parent() && o->parent()->tag() == Tags::Player);
                 EXPECT_TRUE(moving) << what << " leg " << i << ": " << o->name() << " at " << hit.point.x
                                     << ", " << hit.point.z;
                 if (!moving) break;

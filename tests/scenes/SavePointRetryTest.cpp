@@ -4,6 +4,7 @@
 #include "app/ScriptedDriver.h"
 #include "platform/RigidBody.h"
 #include "scenes/StuntCourse.h"
+#include "state/ObjectNames.h"
 #include "state/SceneNames.h"
 #include "state/StaticVariables.h"
 #include "support/TestEngine.h"
@@ -70,7 +71,7 @@ TEST_P(SavePointRetry, AStandingStartAtEverySavePointClearsWhatFollows) {
             StaticVariables::sv_gameModeSelected = SceneNames::Traffic;
             ASSERT_TRUE(t.engine.start(SceneNames::StuntScenes[static_cast<std::size_t>(course - 1)]));
             t.seconds(0.5);
-            platform::Object& player = *t.scene().findWithTag("Player");
+            platform::Object& player = *t.scene().findWithTag(Tags::Player);
             const platform::Object& mark = *t.scene().find("SavePoint" + std::to_string(s + 1));
             // As the retry puts it, but standing.
             player.transform().setPosition(mark.transform().position() + Vec3(0, 0.4f, 0));

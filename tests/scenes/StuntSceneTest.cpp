@@ -7,6 +7,7 @@
 #include "platform/Vehicle.h"
 #include "scenes/StuntCourse.h"
 #include "scenes/StuntScenes.h"
+#include "state/ObjectNames.h"
 #include "state/SceneNames.h"
 #include "state/StaticVariables.h"
 #include "support/TestEngine.h"
@@ -43,7 +44,7 @@ struct Stunt {
         EXPECT_TRUE(game.engine.start(sceneName(course)));
     }
     platform::Scene& scene() { return game.scene(); }
-    Object* car() { return scene().findWithTag("Player"); }
+    Object* car() { return scene().findWithTag(Tags::Player); }
 };
 
 int countNamed(platform::Scene& scene, const std::string& name) {
@@ -81,7 +82,7 @@ TEST_P(StuntScene, HoldsTheCourseThePagesAndTheControls) {
     EXPECT_EQ(countNamed(scene, "Player"), 0);
     int players = 0;
     for (Object* o : scene.objects())
-        players += !o->destroyed() && o->tag() == "Player";
+        players += !o->destroyed() && o->tag() == Tags::Player;
     EXPECT_EQ(players, 1);
 
     // The finish: a trigger that wins, drawn on the same object.

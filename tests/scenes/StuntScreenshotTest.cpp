@@ -4,6 +4,7 @@
 #include "platform/Renderer.h"
 #include "platform/Vehicle.h"
 #include "scenes/StuntScenes.h"
+#include "state/ObjectNames.h"
 #include "state/SceneNames.h"
 #include "state/StaticVariables.h"
 #include "support/RenderTest.h"
@@ -33,7 +34,7 @@ TEST_P(StuntScreenshot, TheCourseIsDrawnWithTheCarAndTheControls) {
     game.frames(10);
 
     // Along the course line for a few seconds, so the picture shows the road ahead from the chase camera.
-    platform::Object* car = game.scene().findWithTag("Player");
+    platform::Object* car = game.scene().findWithTag(Tags::Player);
     ASSERT_NE(car, nullptr);
     car->getComponent<CarUserControl>()->setEnabled(false);
     auto* vehicle = car->getComponent<platform::VehicleController>();

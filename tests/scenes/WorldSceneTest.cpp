@@ -8,6 +8,7 @@
 #include "platform/TiltInput.h"
 #include "platform/Vehicle.h"
 #include "scenes/CarTunings.h"
+#include "state/ObjectNames.h"
 #include "state/SceneNames.h"
 #include "state/StaticVariables.h"
 #include "support/TestEngine.h"
@@ -67,9 +68,9 @@ class WorldScene : public ::testing::TestWithParam<std::string> {};
 
 // What a car may meet on the road: other cars, obstacles, the airport's barrier.
 bool meantToBeHit(const Object& o) {
-    return o.tag() == "Obstacle" || o.tag() == "Player" || o.tag() == "PlayerBody" ||
+    return o.tag() == Tags::Obstacle || o.tag() == Tags::Player || o.tag() == Tags::PlayerBody ||
            o.name() == "TrafficCar" || o.name() == "AirportGate" ||
-           (o.parent() && o.parent()->tag() == "Player");
+           (o.parent() && o.parent()->tag() == Tags::Player);
 }
 
 TEST_P(WorldScene, HoldsWhatTheGamesComponentsLookFor) {
@@ -130,7 +131,7 @@ TEST_P(WorldScene, HoldsWhatTheGamesComponentsLookFor) {
     GameManager* game = GameManager::mstatic_gameManager;
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(game->mg_carArray.size(), 10u);
-    EXPECT_EQ(game->mg_carChosen, w.scene().findWithTag("Player"));
+    EXPECT_EQ(game->mg_carChosen, w.scene().findWithTag(Tags::Player));
     EXPECT_EQ(game->mt_lvlPosi.size(), traffic ? 10u : 0u);
     ASSERT_NE(game->mg_levelParent, nullptr);
     EXPECT_TRUE(game->mg_levelParent->activeSelf());
@@ -176,7 +177,7 @@ TEST_P(WorldScene, TheCarSitsOnTheGroundAndDrivesForward) {
     // Tap-free: the accelerator's axis held straight through the input layer.
     auto throttle = w.game.engine.virtualInput().axis("Vertical");
     w.game.frames(60);
-    Object* car = w.scene().findWithTag("Player");
+    Object* car = w.scene().findWithTag(Tags::Player);
     ASSERT_NE(car, nullptr);
     const Vec3 rested = car->transform().position();
     EXPECT_NEAR(rested.y, 0.0f, 0.25f) << "the car stands on the ground tiles";
@@ -186,7 +187,7 @@ TEST_P(WorldScene, TheCarSitsOnTheGroundAndDrivesForward) {
     EXPECT_GT(driven.z - rested.z, 5.0f) << "starts facing +z along its road";
     EXPECT_NEAR(driven.y, 0.0f, 0.3f);
     // The camera trails it, behind and above.
-    Object* camera = w.scene().findWithTag("MainCamera");
+    Object* camera = w.scene().findWithTag(Tags::MainCamera);
     EXPECT_LT(camera->transform().position().z, driven.z);
     EXPECT_GT(camera->transform().position().y, driven.y + 1.0f);
     EXPECT_LT(glm::length(camera->transform().position() - driven), 12.0f);
@@ -256,7 +257,7 @@ TEST(WorldAirport, TheBarrierIsKnockedLooseByTheCar) {
     ASSERT_NE(gate, nullptr);
     EXPECT_EQ(gate->getComponent<platform::RigidBody>(), nullptr);
     // Put the car on the airport road, facing the gate, and drive on.
-    Object* car = w.scene().findWithTag("Player");
+    Object* car = w.scene().findWithTag(Tags::Player);
     const Vec3 at = gate->transform().position();
     // Heading +x, the right-hand lane lies toward −z.
     car->transform().setPosition(Vec3(at.x - 25.0f, 0.3f, at.z - kLaneOffset));
@@ -352,8 +353,8 @@ TEST(WorldRobustness, OddStartsStillRun) {
             World w(scene, c.car, false, c.width, c.height);
             w.game.frames(30, c.dt);
             const bool placed = c.car >= 0 && c.car < 10;
-            EXPECT_EQ(w.scene().findWithTag("Player") != nullptr, placed) << scene << " car " << c.car;
-            if (Object* car = w.scene().findWithTag("Player")) {
+            EXPECT_EQ(w.scene().findWithTag(Tags::Player) != nullptr, placed) << scene << " car " << c.car;
+            if (Object* car = w.scene().findWithTag(Tags::Player)) {
                 const Vec3 p = car->transform().position();
                 EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << scene;
                 EXPECT_GT(p.y, -1.0f) << scene << " dt " << c.dt;
@@ -373,7 +374,7 @@ TEST(WorldProps, EachKindOfPropStopsTheCarOrIsKnockedOver) {
     // One world for every kind: the car is put at each run-up in turn, at rest.
     World w(SceneNames::Traffic);
     w.game.frames(2);
-    Object* car = w.scene().findWithTag("Player");
+    Object* car = w.scene().findWithTag(Tags::Player);
     auto* body = car->getComponent<platform::RigidBody>();
     for (const Kind& kind : {Kind{"Lamps", false}, Kind{"SignPole", false}, Kind{"TyreSignPost", false},
                              Kind{"Trees_", false}, Kind{"Cone", true}, Kind{"Barrel", true}}) {

@@ -1,6 +1,7 @@
 #include "platform/Camera.h"
 #include "platform/ImageFile.h"
 #include "platform/Renderer.h"
+#include "state/ObjectNames.h"
 #include "state/StaticVariables.h"
 #include "support/RenderTest.h"
 
@@ -49,7 +50,7 @@ protected:
 
     // Every renderer of the player's car and the driving controls on or off.
     void showCarAndControls(bool visible) {
-        if (platform::Object* car = game.scene().findWithTag("Player"))
+        if (platform::Object* car = game.scene().findWithTag(Tags::Player))
             for (platform::Renderer* r : car->getComponentsInChildren<platform::Renderer>())
                 r->visible = visible;
         if (platform::Object* controls = game.scene().findIncludingInactive("DrivingControls"))
@@ -58,8 +59,8 @@ protected:
 
     // The car's middle on the screen, in pixels from the bottom-left.
     platform::Vec2 carOnScreen() {
-        platform::Object* car = game.scene().findWithTag("Player");
-        auto* camera = game.scene().findWithTag("MainCamera")->getComponent<platform::Camera>();
+        platform::Object* car = game.scene().findWithTag(Tags::Player);
+        auto* camera = game.scene().findWithTag(Tags::MainCamera)->getComponent<platform::Camera>();
         const platform::Vec4 clip =
             camera->projectionMatrix(static_cast<float>(kWidth) / kHeight) * camera->viewMatrix() *
             platform::Vec4(car->transform().position() + platform::Vec3(0, 0.8f, 0), 1);

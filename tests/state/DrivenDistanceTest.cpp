@@ -5,6 +5,7 @@
 #include "platform/Vehicle.h"
 #include "state/AchievementHandler.h"
 #include "state/GameSaveData.h"
+#include "state/ObjectNames.h"
 #include "support/PhysicsCar.h"
 #include "support/TestEngine.h"
 
@@ -27,7 +28,7 @@ struct DriveReadout : ::testing::Test {
             if (withHandler) s.createObject("Achievements").addComponent<AchievementHandler>();
             if (withCar) {
                 platform::Object& root = s.createObject("Car");
-                root.setTag("Player");
+                root.setTag(Tags::Player);
                 root.addComponent<platform::RigidBody>();
                 car = &root.addComponent<platform::VehicleController>();
             }

@@ -9,6 +9,7 @@
 #include "platform/ScreenTexture.h"
 #include "scenes/SoundClips.h"
 #include "state/AchievementHandler.h"
+#include "state/ObjectNames.h"
 #include "state/StaticVariables.h"
 #include "support/TestEngine.h"
 #include "world/GameManager.h"
@@ -53,7 +54,7 @@ struct LevelWorld {
         if (!o) throw std::runtime_error("no object " + name);
         return *o;
     }
-    platform::Object* player() { return t.scene().findWithTag("Player"); }
+    platform::Object* player() { return t.scene().findWithTag(Tags::Player); }
     platform::Renderer& arrowRenderer() { return *object("Arrow").getComponent<platform::Renderer>(); }
     std::string timerText() { return object("TimerText").getComponent<platform::ScreenText>()->text; }
     // Where a page's one panel is: x 0.5 at home, −0.5 when away.
@@ -84,9 +85,9 @@ private:
         start.transform().setPosition(kStart);
 
         platform::Object& pausePage = s.createObject("PausePage");
-        pausePage.setTag("PausePage");
+        pausePage.setTag(Tags::PausePage);
         platform::Object& playArea = s.createObject("PlayArea");
-        playArea.setTag("PlayAreaUI");
+        playArea.setTag(Tags::PlayAreaUI);
         platform::Object& controls = s.createObject("Controls", &playArea);
         platform::Object& count = s.createObject("DiamondCount", &playArea);
         auto& countText = count.addComponent<platform::ScreenText>();
@@ -99,18 +100,18 @@ private:
         tuts.pixelInset = platform::Rect{kTutsLeft, kTutsBottom, 200, 100};
 
         platform::Object& hand = s.createObject("Hand");
-        hand.setTag("Tuts");
+        hand.setTag(Tags::Tuts);
         hand.addComponent<platform::ScreenTexture>();
         hand.addComponent<FingerPosi>();
 
         platform::Object& arrow = s.createObject("Arrow");
-        arrow.setTag("ArrowDirection");
+        arrow.setTag(Tags::ArrowDirection);
         arrow.transform().setPosition(platform::Vec3(0.0f, 2.0f, 0.0f));
         arrow.addComponent<platform::Renderer>();
 
         platform::Object& timerUI = s.createObject("TimerUI");
         platform::Object& timer = s.createObject("TimerText", &timerUI);
-        timer.setTag("Timer");
+        timer.setTag(Tags::Timer);
         timer.addComponent<platform::ScreenText>().text = "scene text";
         platform::Object& notUI = s.createObject("LevelNotUI");
 
@@ -136,9 +137,9 @@ private:
         for (int car = 1; car <= 10; ++car)
             gm.mg_carArray.push_back([car](platform::Scene& scene) -> platform::Object& {
                 platform::Object& root = scene.createObject("Car" + std::to_string(car));
-                root.setTag("Player");
+                root.setTag(Tags::Player);
                 root.addComponent<platform::RigidBody>();
-                scene.createObject("Body", &root).setTag("PlayerBody");
+                scene.createObject("Body", &root).setTag(Tags::PlayerBody);
                 return root;
             });
         gm.mt_iniPosi = &start.transform();

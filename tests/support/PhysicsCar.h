@@ -7,6 +7,7 @@
 #include "scenes/CarTunings.h"
 #include "scenes/MenuCars.h"
 #include "scenes/PlayerCars.h"
+#include "state/ObjectNames.h"
 #include "support/TestEngine.h"
 
 #include <array>
@@ -67,7 +68,7 @@ struct PhysicsCar {
         const CarShape shape = MenuCarShape(carNumber);
         PhysicsCar car;
         platform::Object& root = scene.createObject("Car");
-        root.setTag("Player");
+        root.setTag(Tags::Player);
         root.transform().setPosition(position);
         root.transform().setEulerAngles(Vec3(0, heading, 0));
         auto& lower = root.addComponent<platform::BoxCollider>();
@@ -76,7 +77,7 @@ struct PhysicsCar {
         lower.friction = kCarBodyFriction;
         lower.restitution = kCarBodyBounce;
         platform::Object& cabin = scene.createObject("Cabin", &root);
-        cabin.setTag("PlayerBody");
+        cabin.setTag(Tags::PlayerBody);
         auto& top = cabin.addComponent<platform::BoxCollider>();
         top.size = Vec3(shape.width * 0.85f, shape.roof - shape.waist, shape.length * 0.5f);
         top.center = Vec3(0, (shape.roof + shape.waist) * 0.5f, -0.2f);

@@ -1,5 +1,6 @@
 #include "platform/Resources.h"
 #include "state/GameSaveData.h"
+#include "state/ObjectNames.h"
 #include "support/LevelWorld.h"
 #include "world/DaimondTrig.h"
 
@@ -87,7 +88,7 @@ TEST_F(Diamonds, OnlyThePlayerCollectsAndOnlyOnce) {
     platform::Object& other = w.t.scene().createObject("Traffic car");
     diamonds[0]->onTriggerEnter(other);
     // The car's body is tagged "PlayerBody", not "Player".
-    diamonds[0]->onTriggerEnter(*w.t.scene().findWithTag("PlayerBody"));
+    diamonds[0]->onTriggerEnter(*w.t.scene().findWithTag(Tags::PlayerBody));
     EXPECT_FLOAT_EQ(w.game().mf_daimondCount, 0.0f);
     // Two reports in one step: the second finds the diamond on its way out.
     diamonds[0]->onTriggerEnter(*w.player());

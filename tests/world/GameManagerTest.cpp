@@ -1,4 +1,5 @@
 #include "state/GameSaveData.h"
+#include "state/ObjectNames.h"
 #include "support/LevelWorld.h"
 
 #include <cmath>
@@ -80,7 +81,7 @@ TEST(GameManager, SceneStartPlacesTheChosenCarAndFindsItsPages) {
     EXPECT_EQ(gm.mi_tutsteps, 1);
     EXPECT_TRUE(StaticVariables::sv_tutorialSeen);
     EXPECT_FALSE(w.object("Hand").activeSelf());
-    EXPECT_EQ(w.object("Hand").transform().position(), Vec3(0.86f, 0.0f, 20.0f));
+    EXPECT_EQ(w.object("Hand").transform().position(), TutorialHand::Start);
     w.t.engine.input().keysDown.insert("Q");
     w.t.frames(1);
     EXPECT_EQ(gm.mi_tutsteps, 2);

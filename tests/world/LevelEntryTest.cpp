@@ -1,6 +1,7 @@
 #include "platform/Image.h"
 #include "platform/ScreenTexture.h"
 #include "state/GameSaveData.h"
+#include "state/ObjectNames.h"
 #include "state/SceneNames.h"
 #include "state/StaticVariables.h"
 #include "support/LevelWorld.h"
@@ -341,7 +342,7 @@ TEST(LevelEntry, ALockedZoneBoardSaysWhatOpensIt) {
     t.engine.prefs().setInt(GameSaveData::prefs_unlockedLevels, 2);
     ASSERT_TRUE(t.engine.start(SceneNames::Traffic));
     t.frames(2);
-    platform::Object& car = *t.scene().findWithTag("Player");
+    platform::Object& car = *t.scene().findWithTag(Tags::Player);
     auto board = [&t] {
         return t.scene().findIncludingInactive("LevelBoard")->getComponent<platform::ScreenTexture>();
     };

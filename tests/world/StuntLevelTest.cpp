@@ -6,6 +6,7 @@
 #include "scenes/SoundClips.h"
 #include "state/AchievementHandler.h"
 #include "state/GameSaveData.h"
+#include "state/ObjectNames.h"
 #include "state/StaticVariables.h"
 #include "support/TestEngine.h"
 #include "world/LevelManager.h"
@@ -94,16 +95,16 @@ private:
         s.createObject("Achievements").addComponent<AchievementHandler>();
 
         platform::Object& car = s.createObject("Car");
-        car.setTag("Player");
+        car.setTag(Tags::Player);
         car.transform().setPosition(kStart);
         car.transform().setRotation(platform::angleAxis(20.0f, Vec3(0, 1, 0)));
         auto& rb = car.addComponent<platform::RigidBody>();
         rb.useGravity = false;
         car.addComponent<platform::BoxCollider>().size = Vec3(2.0f, 1.0f, 4.0f);
-        s.createObject("Body", &car).setTag("PlayerBody");
+        s.createObject("Body", &car).setTag(Tags::PlayerBody);
 
-        s.createObject("PausePage").setTag("PausePage");
-        s.createObject("PlayArea").setTag("PlayAreaUI");
+        s.createObject("PausePage").setTag(Tags::PausePage);
+        s.createObject("PlayArea").setTag(Tags::PlayAreaUI);
         platform::Object& controls = s.createObject("Newcontrols");
         controls.setActive(false);
         platform::Object& win = page(s, "WinPage");

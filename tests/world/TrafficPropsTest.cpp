@@ -9,6 +9,7 @@
 #include "platform/RigidBody.h"
 #include "platform/Vehicle.h"
 #include "scenes/SoundClips.h"
+#include "state/ObjectNames.h"
 #include "support/TestEngine.h"
 #include "world/AirportGate.h"
 #include "world/CarAIMovementController.h"
@@ -56,7 +57,7 @@ struct Traffic : Props {
             path->speed = 0.0f;
             ai = &car->addComponent<CarAIMovementController>();
             player = &s.createObject("PlayerCar");
-            player->setTag("Player");
+            player->setTag(Tags::Player);
             player->transform().setPosition(Vec3(0, 0, 200));
         });
         t.engine.tweens().start(platform::scaleTo(*car, Vec3(2.0f)).time(1000.0f));
@@ -161,7 +162,7 @@ TEST_F(Props, IntroStopFreezesThePlayerCarAndBringsUpTheIntroPage) {
     Object* introPanel = nullptr;
     open([&](platform::Scene& s) {
         car = &s.createObject("MenuCar");
-        car->setTag("Player");
+        car->setTag(Tags::Player);
         car->addComponent<platform::RigidBody>();
         car->addComponent<platform::VehicleController>();
         for (const char* tag : {"FrontLeft", "FrontRight", "BackLeft", "BackRight"}) {
@@ -170,7 +171,7 @@ TEST_F(Props, IntroStopFreezesThePlayerCarAndBringsUpTheIntroPage) {
             wheel.addComponent<platform::VehicleWheel>();
         }
         Object& body = s.createObject("Body", car);
-        body.setTag("PlayerBody");
+        body.setTag(Tags::PlayerBody);
 
         auto& menu = s.createObject("Menu").addComponent<MenuHandler>();
         auto addPage = [&](const std::string& name) -> UIparent* {
@@ -199,7 +200,7 @@ TEST_F(Props, IntroStopFreezesThePlayerCarAndBringsUpTheIntroPage) {
 
     stop->onTriggerEnter(*car); // the car's root is tagged "Player": not the body
     EXPECT_FALSE(car->getComponent<platform::RigidBody>()->isKinematic);
-    stop->onTriggerEnter(*t.scene().findWithTag("PlayerBody"));
+    stop->onTriggerEnter(*t.scene().findWithTag(Tags::PlayerBody));
     EXPECT_TRUE(car->getComponent<platform::RigidBody>()->isKinematic);
     for (platform::VehicleWheel* wheel : stop->mscript_wheel)
         EXPECT_FALSE(wheel->enabled()) << wheel->object().tag();
@@ -215,7 +216,7 @@ TEST_F(Props, GateHitByThePlayerBecomesOneFreeBody) {
         AddSoundSet(s);
         gate = &s.createObject("Gate").addComponent<AirportGate>();
         player = &s.createObject("Car");
-        player->setTag("Player");
+        player->setTag(Tags::Player);
         stranger = &s.createObject("Truck");
     });
     t.frames(1);
@@ -225,7 +226,7 @@ TEST_F(Props, GateHitByThePlayerBecomesOneFreeBody) {
     platform::RigidBody* body = gate->object().getComponent<platform::RigidBody>();
     ASSERT_NE(body, nullptr);
     EXPECT_FLOAT_EQ(body->mass, 0.0f);
-    player->setTag("PlayerBody");
+    player->setTag(Tags::PlayerBody);
     gate->onCollision(*player);
     t.frames(1);
     EXPECT_EQ(gate->object().getComponents<platform::RigidBody>().size(), 1u);
@@ -243,11 +244,11 @@ TEST_F(Props, RainComesAndGoesEveryPeriodAndTheLightEases) {
         rain->mf_rainTime = 30.0f;
         drops = &s.createObject("Drops", &weather);
         Object& sun = s.createObject("Sun");
-        sun.setTag("Light");
+        sun.setTag(Tags::Light);
         light = &sun.addComponent<platform::Light>();
         light->intensity = 0.5f;
         Object& speaker = s.createObject("Speaker");
-        speaker.setTag("RainSound");
+        speaker.setTag(Tags::RainSound);
         sound = &speaker.addComponent<platform::AudioSource>();
         sound->clip = GameSoundClips().rain;
         sound->loop = true;
@@ -307,13 +308,13 @@ TEST_F(Props, EachObstacleGetsADuplicateOnTheEyeCamLayer) {
         Object& group = s.createObject("Obstacles");
         group.transform().setLocalScale(Vec3(2.0f));
         obstacle = &s.createObject("Cone", &group);
-        obstacle->setTag("Obstacle");
+        obstacle->setTag(Tags::Obstacle);
         obstacle->transform().setPosition(Vec3(4, 0, 6));
         obstacle->transform().setRotation(platform::angleAxis(30.0f, Vec3(0, 1, 0)));
         obstacle->transform().setLocalScale(Vec3(1.0f, 3.0f, 1.0f));
         obstacle->addComponent<platform::Renderer>().mesh = mesh;
         plain = &s.createObject("Barrel");
-        plain->setTag("Obstacle");
+        plain->setTag(Tags::Obstacle);
         s.createObject("Manager").addComponent<ObstaclesMainCs>();
     });
     t.frames(1);
@@ -332,7 +333,7 @@ TEST_F(Props, EachObstacleGetsADuplicateOnTheEyeCamLayer) {
     EXPECT_NEAR(scale.x, 1.0f, 1e-6f);
     EXPECT_NEAR(scale.y, 3.0f, 1e-6f);
     EXPECT_EQ(plain->children().size(), 1u); // no renderer: a duplicate without a mesh
-    EXPECT_EQ(t.scene().findAllWithTag("Obstacle").size(), 2u);
+    EXPECT_EQ(t.scene().findAllWithTag(Tags::Obstacle).size(), 2u);
 }
 
 TEST_F(Props, SpinsTurnAtTheirRatesAboutTheirOwnAxes) {

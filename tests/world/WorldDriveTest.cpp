@@ -4,6 +4,7 @@
 #include "controls/AxisTouchButton.h"
 #include "controls/SteeringGUI.h"
 #include "platform/Engine.h"
+#include "state/ObjectNames.h"
 #include "state/SceneNames.h"
 #include "state/StaticVariables.h"
 #include "support/TestEngine.h"
@@ -37,7 +38,7 @@ struct TrafficDrive {
         tap(Vec2(r.x + r.width * 0.5f, r.y + r.height * 0.5f));
         game.frames(2);
     }
-    platform::Object& car() { return *game.scene().findWithTag("Player"); }
+    platform::Object& car() { return *game.scene().findWithTag(Tags::Player); }
     Vec2 centreOf(const std::string& button) {
         for (AxisTouchButton* b : game.scene().componentsOfType<AxisTouchButton>())
             if (b->object().name() == button)
@@ -112,8 +113,8 @@ TEST(WorldDrive, TurningTheWheelClockwiseSteersTheCarRight) {
 
 TEST(WorldDrive, TheBrakePedalLightsTheBrakeLightsUntilItIsReleased) {
     TrafficDrive d(false);
-    platform::Object* left = d.game.scene().findWithTag("LBrakeLight");
-    platform::Object* right = d.game.scene().findWithTag("RBrakeLight");
+    platform::Object* left = d.game.scene().findWithTag(Tags::LBrakeLight);
+    platform::Object* right = d.game.scene().findWithTag(Tags::RBrakeLight);
     ASSERT_TRUE(left && right);
     d.hold(0.2f);
     EXPECT_EQ(left->transform().localScale(), Vec3(0)) << "off when the drive starts";
