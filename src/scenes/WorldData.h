@@ -53,7 +53,7 @@ struct Roads {
     std::vector<Crossing> crossings;
 };
 
-// What a scenery entry is; its fields below are read by kind (see resources/worlds/README.md).
+// What a scenery entry is; its fields below are read by kind (resources/worlds/README.md lists them).
 enum class PieceKind {
     Blocks,      // the town blocks filling the grid's squares, row by row (rows[z][x]), seeds from `seed`
     StreetLamps, // lamps both sides of every straight whose middle lies within `within` of the origin
