@@ -6,6 +6,7 @@
 #include "platform/ScreenTexture.h"
 #include "platform/Text3D.h"
 #include "scenes/GameArt.h"
+#include "scenes/PageLayout.h"
 #include "scenes/Scenes.h"
 #include "scenes/WorldData.h"
 #include "scenes/WorldScene.h"
@@ -54,6 +55,12 @@ const WorldData::Zone* zoneOf(int level) {
     for (const WorldData::Zone& z : traffic().levels.zones)
         if (z.level == level) return &z;
     return nullptr;
+}
+
+// A level zone's board, at the size the drive's layout gives it.
+platform::ImageRef zoneBoardPicture(const std::string& lines) {
+    const PageLayout& page = PageLayout::Shipped("drive");
+    return GameArt::Board(lines, page.width("LevelBoards"), page.height("LevelBoards"), 34);
 }
 
 std::vector<Vec3> middles(const Course& course) {
@@ -243,24 +250,25 @@ platform::ImageRef zoneBoard(const platform::PreferenceStore& prefs, int level, 
     std::string lines = stunt ? "STUNT LEVEL\nDrive in and press PLAY\nBEST " + LapTimeText(best)
                               : "CHECKPOINT RUN\nEvery gate before the time is up\nBEST " +
                                     LapTimeText(best) + "  " + StarsText(StarsFor(best, limit));
-    return GameArt::Board(lines, 440, 130, 34);
+    return zoneBoardPicture(lines);
 }
 
 void AddLevelZones(Scene& scene, GameManager& game, Object& screenParent, const WorldData::Levels& levels) {
     // The shared play button and the two boards; the zones hide them when they wake.
-    AddButton(scene, "PlayGame", "PLAY", OnPage(540, 300, 12), 200, 110, &screenParent)
+    const PageLayout& page = PageLayout::Shipped("drive");
+    AddButton(scene, "PlayGame", "PLAY", page.at("PlayGame"), page.width("PlayGame"), page.height("PlayGame"),
+              &screenParent)
         .object()
         .setTag("PlayGame");
-    const platform::ImageRef stuntBoard =
-        GameArt::Board("STUNT LEVEL\nDrive in and press PLAY", 440, 130, 34);
+    const platform::Rect boardSize{0, 0, static_cast<float>(page.width("LevelBoards")),
+                                   static_cast<float>(page.height("LevelBoards"))};
+    const platform::ImageRef stuntBoard = zoneBoardPicture("STUNT LEVEL\nDrive in and press PLAY");
     const platform::ImageRef levelBoard =
-        GameArt::Board("CHECKPOINT RUN\nEvery gate before the time is up", 440, 130, 34);
-    AddScreenTexture(scene, "StuntBoard", stuntBoard, platform::Rect{0, 0, 440, 130}, OnPage(420, 430, 11),
-                     &screenParent)
+        zoneBoardPicture("CHECKPOINT RUN\nEvery gate before the time is up");
+    AddScreenTexture(scene, "StuntBoard", stuntBoard, boardSize, page.at("LevelBoards"), &screenParent)
         .object()
         .setTag("stuntBoard");
-    AddScreenTexture(scene, "LevelBoard", levelBoard, platform::Rect{0, 0, 440, 130}, OnPage(420, 430, 11),
-                     &screenParent)
+    AddScreenTexture(scene, "LevelBoard", levelBoard, boardSize, page.at("LevelBoards"), &screenParent)
         .object()
         .setTag("levelBoard");
 
@@ -291,9 +299,8 @@ void AddLevelZones(Scene& scene, GameManager& game, Object& screenParent, const 
         };
         if (level >= 2)
             detector.mtex_locked =
-                GameArt::Board("LEVEL " + std::to_string(level) + " IS LOCKED\nFinish level " +
-                                   std::to_string(level - 1) + " first",
-                               440, 130, 34);
+                zoneBoardPicture("LEVEL " + std::to_string(level) + " IS LOCKED\nFinish level " +
+                                 std::to_string(level - 1) + " first");
 
         // A glowing pad with a low ring round it, orange for stunts and blue for checkpoint runs, and
         // the level's number floating over it.
