@@ -2,9 +2,9 @@
 set -euo pipefail
 
 TARMAC_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-TARMAC_PACKAGES=(g++ cmake ninja-build pkg-config clang-format libglm-dev libstb-dev libgtest-dev libgmock-dev
-  fonts-dejavu-core libsdl2-dev libbullet-dev libepoxy-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0
-  libbenchmark-dev xvfb xauth xdotool)
+TARMAC_PACKAGES=(g++ cmake ninja-build pkg-config clang-format libglm-dev libstb-dev nlohmann-json3-dev
+  libgtest-dev libgmock-dev fonts-dejavu-core libsdl2-dev libbullet-dev libepoxy-dev libegl-dev libgl-dev
+  libgl1-mesa-dri libegl-mesa0 libbenchmark-dev xvfb xauth xdotool)
 
 ensure_packages() {
     local missing=()

@@ -6,7 +6,9 @@
 #include "platform/ScreenTexture.h"
 #include "platform/Text3D.h"
 #include "scenes/GameArt.h"
+#include "scenes/PageLayout.h"
 #include "scenes/Scenes.h"
+#include "scenes/WorldData.h"
 #include "scenes/WorldScene.h"
 #include "state/LevelResults.h"
 #include "state/SceneNames.h"
@@ -31,95 +33,34 @@ using platform::Scene;
 using platform::Vec3;
 namespace mb = platform::MeshBuilder;
 
-// The car's start: the right-hand lane of the southern approach.
-const Vec3 kCarStart(3.0f, 0.4f, -215.0f);
+using WorldData::Course;
+using WorldData::CoursePoint;
 
-// The zones stand on the roads, level 1 first: a spread over the town, the airport road and the ring, each
-// a little further from the start than the one before.
-const std::vector<Vec3> kZoneSites = {
-    Vec3(0, 0, -120), Vec3(-80, 0, -40),   Vec3(40, 0, 0),     Vec3(-200, 0, 80),  Vec3(-160, 0, 120),
-    Vec3(118, 0, 0),  Vec3(-300, 0, -120), Vec3(-160, 0, 200), Vec3(160, 0, -240), Vec3(200, 0, 240)};
-
-// The ways from the start to each zone, along the middles of the roads, corner by corner.
-std::vector<Vec3> zoneWay(int level) {
-    const Vec3 s(0, 0, -215);
-    switch (level) {
-    case 1:
-        return {s, Vec3(0, 0, -120)};
-    case 2:
-        return {s, Vec3(0, 0, -80), Vec3(-80, 0, -80), Vec3(-80, 0, -40)};
-    case 3:
-        return {s, Vec3(0, 0, 0), Vec3(40, 0, 0)};
-    case 4:
-        return {s, Vec3(0, 0, 80), Vec3(-200, 0, 80)};
-    case 5:
-        return {s, Vec3(0, 0, 80), Vec3(-160, 0, 80), Vec3(-160, 0, 120)};
-    case 6:
-        return {s, Vec3(0, 0, 0), Vec3(118, 0, 0)};
-    case 7:
-        return {s, Vec3(0, 0, 0), Vec3(-300, 0, 0), Vec3(-300, 0, -120)};
-    case 8:
-        return {s, Vec3(0, 0, 160), Vec3(-160, 0, 160), Vec3(-160, 0, 200)};
-    // The ring's southern side is behind the start: turn round onto the approach's other lane.
-    case 9:
-        return {s, Vec3(0, 0, -240), Vec3(160, 0, -240)};
-    case 10:
-        return {s, Vec3(0, 0, 240), Vec3(200, 0, 240)};
-    default:
-        return {};
-    }
+// The levels of "Traffic" as its data file describes them.
+const WorldData::World& traffic() {
+    return WorldData::Shipped("Traffic");
 }
 
-// A point of a course along the middle of the road: a gate, or a corner between gates.
-struct CoursePoint {
-    Vec3 at;
-    bool gate;
-};
-
-CoursePoint G(float x, float z) {
-    return {Vec3(x, 0, z), true};
-}
-CoursePoint C(float x, float z) {
-    return {Vec3(x, 0, z), false};
-}
-
-// The four checkpoint runs, shortest first; each starts on a road just beside its zone, heading on the way
-// the car came in. The ring's rounded corners are taken in two chords.
-struct Course {
-    int level;
-    std::vector<CoursePoint> points; // the first is the start
-    float time;                      // seconds
-};
-
-const std::vector<Course>& courses() {
-    static const std::vector<Course> all = {
-        {3,
-         {C(58, 0), C(80, 0), G(80, -40), C(80, -80), G(40, -80), C(0, -80), G(0, -40), C(0, 0), G(0, 40),
-          C(0, 80), G(40, 80)},
-         42.0f},
-        {5,
-         {C(-160, 140), C(-160, 160), G(-120, 160), C(-80, 160), G(-80, 120), C(-80, 80), G(-40, 80),
-          C(0, 80), G(0, 40), C(0, 0), G(-40, 0), C(-80, 0), G(-80, -50), C(-80, -80), G(-40, -80)},
-         65.0f},
-        {7,
-         {C(-300, -140), G(-300, -180), C(-300, -200), C(-288.3f, -228.3f), C(-260, -240), G(-200, -240),
-          G(-100, -240), C(0, -240), G(0, -200), C(0, -160), G(-40, -160), C(-80, -160), G(-80, -120),
-          C(-80, -80), G(-40, -80), C(0, -80), G(0, -40), C(0, 0), G(50, 0)},
-         115.0f},
-        {9,
-         {C(180, -240), C(260, -240), C(288.3f, -228.3f), C(300, -200), G(300, -120), G(300, -20), G(300, 80),
-          G(300, 170),  C(300, 200),  C(288.3f, 228.3f),  C(260, 240),  G(180, 240),  G(80, 240),  C(0, 240),
-          G(0, 200),    C(0, 160),    G(0, 120),          C(0, 80),     G(-40, 80),   C(-80, 80),  G(-80, 40),
-          C(-80, 0),    G(-120, 0),   G(-200, 0),         C(-240, 0),   G(-240, 60),  G(-240, 130)},
-         125.0f},
-    };
-    return all;
+const Course* courseIn(const WorldData::Levels& levels, int level) {
+    for (const Course& c : levels.courses)
+        if (c.level == level) return &c;
+    return nullptr;
 }
 
 const Course* courseOf(int level) {
-    for (const Course& c : courses())
-        if (c.level == level) return &c;
+    return courseIn(traffic().levels, level);
+}
+
+const WorldData::Zone* zoneOf(int level) {
+    for (const WorldData::Zone& z : traffic().levels.zones)
+        if (z.level == level) return &z;
     return nullptr;
+}
+
+// A level zone's board, at the size the drive's layout gives it.
+platform::ImageRef zoneBoardPicture(const std::string& lines) {
+    const PageLayout& page = PageLayout::Shipped("drive");
+    return GameArt::Board(lines, page.width("LevelBoards"), page.height("LevelBoards"), 34);
 }
 
 std::vector<Vec3> middles(const Course& course) {
@@ -203,21 +144,6 @@ platform::MeshRef padlockMesh() {
                   "padlock"));
 }
 
-Vec3 screenAt(float x, float y, float layer) {
-    return Vec3(x / 1280.0f, y / 800.0f, layer);
-}
-
-struct ZoneRow {
-    const char* name;
-    const char* tag;
-};
-
-const ZoneRow kZones[10] = {{"StuntLvl1_Activator", "Stunt"},       {"StuntLvl2_Activator", "Stunt"},
-                            {"CheckPointLvl3_Activator", "Level3"}, {"StuntLvl4_Activator", "Stunt"},
-                            {"CheckPointLvl5_Activator", "Level5"}, {"StuntLvl6_Activator", "Stunt"},
-                            {"CheckPointLvl7_Activator", "Level7"}, {"StuntLvl8_Activator", "Stunt"},
-                            {"CheckPointLvl9_Activator", "Level9"}, {"StuntLvl10_Activator", "Stunt"}};
-
 // A checkpoint level: its object (off until its zone starts it) with the objectives, the manager, the
 // start marker and the gates, only the first of which stands until the manager shows the next.
 Object& addCheckpointLevel(Scene& scene, const Course& course, const platform::MeshRef& arch) {
@@ -225,7 +151,7 @@ Object& addCheckpointLevel(Scene& scene, const Course& course, const platform::M
     Object& level = scene.createObject(name);
     level.addComponent<LevelIdentifier>();
 
-    const std::vector<Vec3> route = CheckpointRoute(course.level);
+    const std::vector<Vec3> route = OpenWorld::offsetLine(middles(course), OpenWorld::kLane, false);
     Object& start = scene.createObject(name + "Start", &level);
     start.transform().setPosition(route.front() + Vec3(0, 0.5f, 0));
     start.transform().lookAt(start.transform().position() + (route[1] - route[0]));
@@ -259,23 +185,30 @@ Object& addCheckpointLevel(Scene& scene, const Course& course, const platform::M
 } // namespace
 
 Vec3 TrafficCarStart() {
-    return kCarStart;
+    return traffic().start;
 }
 
 Vec3 EntryZonePosition(int level) {
-    if (level < 1 || level > 10) return Vec3(0);
-    return kZoneSites[static_cast<std::size_t>(level - 1)];
+    const WorldData::Zone* zone = zoneOf(level);
+    return zone ? zone->at : Vec3(0);
 }
 
 std::vector<Vec3> EntryZoneSites() {
-    return kZoneSites;
+    std::vector<Vec3> sites;
+    for (const WorldData::Zone& z : traffic().levels.zones)
+        sites.push_back(z.at);
+    return sites;
 }
 
 std::vector<Vec3> RouteToZone(int level) {
-    const std::vector<Vec3> way = zoneWay(level);
-    if (way.empty()) return {};
+    const WorldData::Zone* zone = zoneOf(level);
+    if (!zone) return {};
+    // The way along the middles of the roads, corner by corner, from the start's cross-street.
+    std::vector<Vec3> way = {traffic().levels.routesFrom};
+    way.insert(way.end(), zone->via.begin(), zone->via.end());
+    way.push_back(zone->at);
     std::vector<Vec3> route = OpenWorld::offsetLine(way, OpenWorld::kLane, false);
-    const Vec3 start(kCarStart.x, 0, kCarStart.z);
+    const Vec3 start(TrafficCarStart().x, 0, TrafficCarStart().z);
     if (glm::length(route.front() - start) > 0.5f) route.insert(route.begin(), start);
     // The zone's middle is the goal, whatever lane leads there.
     route.back() = way.back();
@@ -307,36 +240,35 @@ float CheckpointTime(int level) {
 }
 
 // An open zone's board: what the level is and, once won, its best time (and a checkpoint run's stars).
-platform::ImageRef zoneBoard(const platform::PreferenceStore& prefs, int level, bool stunt,
-                             platform::ImageRef unplayed) {
+platform::ImageRef zoneBoard(const platform::PreferenceStore& prefs, int level, const std::string& tag,
+                             bool stunt, float limit, platform::ImageRef unplayed) {
     // The names the win pages keep best times under: a course's scene, a checkpoint run's tag.
     const int course = level == 1 ? 1 : level / 2 + 1;
-    const std::string name = stunt ? SceneNames::StuntScenes[static_cast<std::size_t>(course - 1)]
-                                   : std::string(kZones[level - 1].tag);
+    const std::string name = stunt ? SceneNames::StuntScenes[static_cast<std::size_t>(course - 1)] : tag;
     const float best = BestLevelTime(prefs, name);
     if (best <= 0.0f) return unplayed;
-    std::string lines = stunt
-                            ? "STUNT LEVEL\nDrive in and press PLAY\nBEST " + LapTimeText(best)
-                            : "CHECKPOINT RUN\nEvery gate before the time is up\nBEST " + LapTimeText(best) +
-                                  "  " + StarsText(StarsFor(best, CheckpointTime(level)));
-    return GameArt::Board(lines, 440, 130, 34);
+    std::string lines = stunt ? "STUNT LEVEL\nDrive in and press PLAY\nBEST " + LapTimeText(best)
+                              : "CHECKPOINT RUN\nEvery gate before the time is up\nBEST " +
+                                    LapTimeText(best) + "  " + StarsText(StarsFor(best, limit));
+    return zoneBoardPicture(lines);
 }
 
-void AddLevelZones(Scene& scene, GameManager& game, Object& screenParent) {
+void AddLevelZones(Scene& scene, GameManager& game, Object& screenParent, const WorldData::Levels& levels) {
     // The shared play button and the two boards; the zones hide them when they wake.
-    AddButton(scene, "PlayGame", "PLAY", screenAt(540, 300, 12), 200, 110, &screenParent)
+    const PageLayout& page = PageLayout::Shipped("drive");
+    AddButton(scene, "PlayGame", "PLAY", page.at("PlayGame"), page.width("PlayGame"), page.height("PlayGame"),
+              &screenParent)
         .object()
         .setTag("PlayGame");
-    const platform::ImageRef stuntBoard =
-        GameArt::Board("STUNT LEVEL\nDrive in and press PLAY", 440, 130, 34);
+    const platform::Rect boardSize{0, 0, static_cast<float>(page.width("LevelBoards")),
+                                   static_cast<float>(page.height("LevelBoards"))};
+    const platform::ImageRef stuntBoard = zoneBoardPicture("STUNT LEVEL\nDrive in and press PLAY");
     const platform::ImageRef levelBoard =
-        GameArt::Board("CHECKPOINT RUN\nEvery gate before the time is up", 440, 130, 34);
-    AddScreenTexture(scene, "StuntBoard", stuntBoard, platform::Rect{0, 0, 440, 130}, screenAt(420, 430, 11),
-                     &screenParent)
+        zoneBoardPicture("CHECKPOINT RUN\nEvery gate before the time is up");
+    AddScreenTexture(scene, "StuntBoard", stuntBoard, boardSize, page.at("LevelBoards"), &screenParent)
         .object()
         .setTag("stuntBoard");
-    AddScreenTexture(scene, "LevelBoard", levelBoard, platform::Rect{0, 0, 440, 130}, screenAt(420, 430, 11),
-                     &screenParent)
+    AddScreenTexture(scene, "LevelBoard", levelBoard, boardSize, page.at("LevelBoards"), &screenParent)
         .object()
         .setTag("levelBoard");
 
@@ -347,27 +279,28 @@ void AddLevelZones(Scene& scene, GameManager& game, Object& screenParent) {
 
     auto* locks = game.object().getComponent<LevelLockManager>();
     Object* parent = game.mg_levelParent;
-    for (int level = 1; level <= 10; ++level) {
-        const ZoneRow& row = kZones[level - 1];
-        const bool stunt = std::string(row.tag) == "Stunt";
+    for (const WorldData::Zone& row : levels.zones) {
+        const int level = row.level;
+        const bool stunt = row.tag == "Stunt";
+        const Course* course = courseIn(levels, level);
         Object& zone = scene.createObject(row.name, parent);
         zone.setTag(row.tag);
-        zone.transform().setPosition(EntryZonePosition(level));
+        zone.transform().setPosition(row.at);
         auto& trigger = zone.addComponent<platform::BoxCollider>();
         trigger.isTrigger = true;
         trigger.size = Vec3(10.0f, 5.0f, 10.0f);
         trigger.center = Vec3(0, 2.5f, 0);
         auto& detector = zone.addComponent<LevelDetector>();
         zone.addComponent<LevelIdentifier>();
-        detector.mf_openBoard = [stunt, level, stuntBoard,
+        const float limit = course ? course->time : 0.0f;
+        detector.mf_openBoard = [stunt, level, tag = row.tag, limit, stuntBoard,
                                  levelBoard](const platform::PreferenceStore& prefs) {
-            return zoneBoard(prefs, level, stunt, stunt ? stuntBoard : levelBoard);
+            return zoneBoard(prefs, level, tag, stunt, limit, stunt ? stuntBoard : levelBoard);
         };
         if (level >= 2)
             detector.mtex_locked =
-                GameArt::Board("LEVEL " + std::to_string(level) + " IS LOCKED\nFinish level " +
-                                   std::to_string(level - 1) + " first",
-                               440, 130, 34);
+                zoneBoardPicture("LEVEL " + std::to_string(level) + " IS LOCKED\nFinish level " +
+                                 std::to_string(level - 1) + " first");
 
         // A glowing pad with a low ring round it, orange for stunts and blue for checkpoint runs, and
         // the level's number floating over it.
@@ -388,7 +321,7 @@ void AddLevelZones(Scene& scene, GameManager& game, Object& screenParent) {
             if (locks) locks->mrend_lock.push_back(marker.getComponent<platform::Renderer>());
         }
 
-        if (const Course* course = courseOf(level)) {
+        if (course) {
             Object& levelObject = addCheckpointLevel(scene, *course, arch);
             detector.mg_level = &levelObject;
             detector.mt_levelCarPosi = &levelObject.child(levelObject.name() + "Start")->transform();

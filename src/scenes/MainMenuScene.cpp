@@ -71,10 +71,6 @@ constexpr float kStagger = 0.08f;
 
 enum class Edge { Left, Right, Top, Bottom };
 
-Vec3 onPage(float x, float y, float layer) {
-    return Vec3(x / 1280.0f, y / 800.0f, layer);
-}
-
 // A page: its elements enter and leave together.
 UIparent& AddPage(Scene& scene, const std::string& name) {
     return scene.createObject(name).addComponent<UIparent>();
@@ -112,7 +108,7 @@ ScreenTexture& AddPicture(Scene& scene, const std::string& name, platform::Image
 // A page heading on a board, coming in from the top.
 void AddHeading(Scene& scene, UIparent& page, const std::string& name, const std::string& title) {
     ScreenTexture& board =
-        AddPicture(scene, name, GameArt::Board(title, 520, 110, 54), onPage(380, 660, 1), &page.object());
+        AddPicture(scene, name, GameArt::Board(title, 520, 110, 54), OnPage(380, 660, 1), &page.object());
     SlideFrom(board.object(), Edge::Top);
 }
 
@@ -143,29 +139,29 @@ IntroPage BuildIntroPage(Scene& scene) {
     UIparent& page = AddPage(scene, "IntroPage");
     intro.page = &page;
     ScreenTexture& title = AddPicture(scene, "MenuTitle", GameArt::Board("TARMAC", 600, 160, 110),
-                                      onPage(340, 600, 1), &page.object());
+                                      OnPage(340, 600, 1), &page.object());
     SlideFrom(title.object(), Edge::Top);
-    AddPageButton(scene, page, ObjectNames::Btn_Start, "PLAY", onPage(480, 70, 3), 320, 110, Edge::Bottom);
+    AddPageButton(scene, page, ObjectNames::Btn_Start, "PLAY", OnPage(480, 70, 3), 320, 110, Edge::Bottom);
 
     ScreenTexture& handle =
-        AddPicture(scene, "OptionSlider", GameArt::SliderHandle(true), onPage(24, 250, 2), &page.object());
+        AddPicture(scene, "OptionSlider", GameArt::SliderHandle(true), OnPage(24, 250, 2), &page.object());
     SlideFrom(handle.object(), Edge::Left);
     intro.handle = &handle;
     // Each call that brings the page in toggles the up arrow. The opening makes two (the intro car's stop,
     // then the tour at four seconds), so the arrow starts shown and is shown once the opening is over; the
     // down arrow waits for the slider to open.
-    ScreenTexture& up = AddPageButton(scene, page, ObjectNames::Btn_slideUp, "\u25B2", onPage(24, 500, 3), 64,
+    ScreenTexture& up = AddPageButton(scene, page, ObjectNames::Btn_slideUp, "\u25B2", OnPage(24, 500, 3), 64,
                                       64, Edge::Left);
     up.setEnabled(true);
     intro.slideUp = &up.object();
-    ScreenTexture& down = AddPageButton(scene, page, ObjectNames::Btn_slideDown, "\u25BC", onPage(24, 176, 3),
+    ScreenTexture& down = AddPageButton(scene, page, ObjectNames::Btn_slideDown, "\u25BC", OnPage(24, 176, 3),
                                         64, 64, Edge::Left);
     down.setEnabled(false);
     intro.slideDown = &down.object();
-    intro.settings = &AddPageButton(scene, page, ObjectNames::Btn_Settings, "SETTINGS", onPage(104, 400, 3),
+    intro.settings = &AddPageButton(scene, page, ObjectNames::Btn_Settings, "SETTINGS", OnPage(104, 400, 3),
                                     300, 84, Edge::Left, kStagger);
     intro.moreGames = &AddPageButton(scene, page, ObjectNames::Btn_MoreGames, "MORE GAMES",
-                                     onPage(104, 290, 3), 300, 84, Edge::Left, 2 * kStagger);
+                                     OnPage(104, 290, 3), 300, 84, Edge::Left, 2 * kStagger);
     return intro;
 }
 
@@ -184,28 +180,28 @@ SettingsPage BuildSettingsPage(Scene& scene) {
     ScreenTexture& content = AddPicture(
         scene, "SettingsContent",
         GameArt::Board("SETTINGS\n\nSwitch the sound on or off,\nor see who made the game.", 640, 300, 34),
-        onPage(320, 300, 1), &page.object());
+        OnPage(320, 300, 1), &page.object());
     SlideFrom(content.object(), Edge::Top);
     settings.content = &content.object();
 
     ScreenTexture& credits =
-        AddPicture(scene, "CreditsCard", GameArt::CreditsCard(), onPage(320, 300, 4), &page.object());
+        AddPicture(scene, "CreditsCard", GameArt::CreditsCard(), OnPage(320, 300, 4), &page.object());
     credits.color.a = 0.0f;
     SlideFrom(credits.object(), Edge::Top);
     settings.credits = &credits.object();
 
-    Object& sound = AddSoundSwitch(scene, onPage(448, 150, 3), &page.object());
+    Object& sound = AddSoundSwitch(scene, OnPage(448, 150, 3), &page.object());
     SlideFrom(sound, Edge::Bottom);
-    AddPageButton(scene, page, ObjectNames::Btn_About, "ABOUT", onPage(592, 150, 3), 240, 96, Edge::Bottom,
+    AddPageButton(scene, page, ObjectNames::Btn_About, "ABOUT", OnPage(592, 150, 3), 240, 96, Edge::Bottom,
                   kStagger);
-    AddPageButton(scene, page, ObjectNames::Btn_HomeMenu, "BACK", onPage(24, 24, 3), 200, 84, Edge::Left);
+    AddPageButton(scene, page, ObjectNames::Btn_HomeMenu, "BACK", OnPage(24, 24, 3), 200, 84, Edge::Left);
     return settings;
 }
 
 // The second panel of the settings page, brought in by "Btn_MoreSettings": a board over the page with a row
 // for each setting. Its elements come in from the right together.
 SettingsPanel& BuildSettingsPanel(Scene& scene, UIparent& settingsPage) {
-    AddPageButton(scene, settingsPage, ObjectNames::Btn_MoreSettings, "MORE", onPage(856, 150, 3), 200, 96,
+    AddPageButton(scene, settingsPage, ObjectNames::Btn_MoreSettings, "MORE", OnPage(856, 150, 3), 200, 96,
                   Edge::Bottom, 2 * kStagger);
     UIparent& panel = AddPage(scene, "SettingsPanel");
     Object& holder = scene.createObject("SettingsPanelControl");
@@ -219,14 +215,14 @@ SettingsPanel& BuildSettingsPanel(Scene& scene, UIparent& settingsPage) {
     // Not a picture that touches pass through: a tap beside a row must not press what lies under the panel.
     ScreenTexture& board =
         AddScreenTexture(scene, "SettingsPanelBoard", GameArt::Board("", 1180, 660, 30),
-                         platform::Rect{0, 0, 1180, 660}, onPage(50, 110, kLayer), &panel.object());
+                         platform::Rect{0, 0, 1180, 660}, OnPage(50, 110, kLayer), &panel.object());
     SlideFrom(board.object(), Edge::Right);
     // A second sheet under it, so that the page behind hardly shows through.
     ScreenTexture& under = AddPicture(scene, "SettingsPanelShade", GameArt::Board("", 1180, 660, 30),
-                                      onPage(50, 110, kLayer - 0.5f), &panel.object());
+                                      OnPage(50, 110, kLayer - 0.5f), &panel.object());
     SlideFrom(under.object(), Edge::Right);
     auto add = [&](const std::string& name, const std::string& label, float x, float y, int w, int h) {
-        ScreenTexture& b = AddButton(scene, name, label, onPage(x, y, kLayer + 1), w, h, &panel.object());
+        ScreenTexture& b = AddButton(scene, name, label, OnPage(x, y, kLayer + 1), w, h, &panel.object());
         SlideFrom(b.object(), Edge::Right);
         settings.elements.push_back(&b);
         return &b;
@@ -249,7 +245,7 @@ SettingsPanel& BuildSettingsPanel(Scene& scene, UIparent& settingsPage) {
         const platform::Rect size{0, 0, static_cast<float>(icon->width), static_cast<float>(icon->height)};
         ScreenTexture& b =
             AddScreenTexture(scene, schemes[i].first, icon, size,
-                             onPage(720 + 130 * static_cast<float>(i), 650, kLayer + 1), &panel.object());
+                             OnPage(720 + 130 * static_cast<float>(i), 650, kLayer + 1), &panel.object());
         SlideFrom(b.object(), Edge::Right);
         settings.elements.push_back(&b);
     }
@@ -268,13 +264,13 @@ SettingsPanel& BuildSettingsPanel(Scene& scene, UIparent& settingsPage) {
 UIparent& BuildGameModePage(Scene& scene) {
     UIparent& page = AddPage(scene, "GameModePage");
     AddHeading(scene, page, "GameModeHeading", "SELECT MODE");
-    AddPageButton(scene, page, ObjectNames::Btn_CheckPoint, "CHECKPOINT", onPage(90, 340, 3), 340, 100,
+    AddPageButton(scene, page, ObjectNames::Btn_CheckPoint, "CHECKPOINT", OnPage(90, 340, 3), 340, 100,
                   Edge::Right);
-    AddPageButton(scene, page, ObjectNames::Btn_FreeMode, "FREE ROAM", onPage(470, 340, 3), 340, 100,
+    AddPageButton(scene, page, ObjectNames::Btn_FreeMode, "FREE ROAM", OnPage(470, 340, 3), 340, 100,
                   Edge::Right, kStagger);
-    AddPageButton(scene, page, ObjectNames::Btn_Traffic, "TRAFFIC", onPage(850, 340, 3), 340, 100,
+    AddPageButton(scene, page, ObjectNames::Btn_Traffic, "TRAFFIC", OnPage(850, 340, 3), 340, 100,
                   Edge::Right, 2 * kStagger);
-    AddPageButton(scene, page, ObjectNames::Btn_BackGM, "BACK", onPage(24, 24, 3), 200, 84, Edge::Left);
+    AddPageButton(scene, page, ObjectNames::Btn_BackGM, "BACK", OnPage(24, 24, 3), 200, 84, Edge::Left);
     return page;
 }
 
@@ -293,7 +289,7 @@ Object& BuildVehicleSlider(Scene& scene) {
     const auto& cars = CarRoster();
     for (std::size_t i = 0; i < cars.size(); ++i)
         AddButton(scene, cars[i].button, "CAR " + std::to_string(cars[i].number),
-                  onPage(20.0f + 124.0f * static_cast<float>(i), 20, 3), 116, 64, &slider);
+                  OnPage(20.0f + 124.0f * static_cast<float>(i), 20, 3), 116, 64, &slider);
     return slider;
 }
 
@@ -304,10 +300,10 @@ CarSelectionPage BuildCarSelectionPage(Scene& scene) {
     UIparent& page = AddPage(scene, "CarSelectionPage");
     cars.page = &page;
     AddHeading(scene, page, "CarSelectionHeading", "SELECT CAR");
-    AddPageButton(scene, page, ObjectNames::Btn_BackCS, "BACK", onPage(24, 692, 3), 200, 84, Edge::Left);
-    AddPageButton(scene, page, ObjectNames::Btn_Drive, "DRIVE", onPage(976, 300, 3), 280, 110, Edge::Right);
+    AddPageButton(scene, page, ObjectNames::Btn_BackCS, "BACK", OnPage(24, 692, 3), 200, 84, Edge::Left);
+    AddPageButton(scene, page, ObjectNames::Btn_Drive, "DRIVE", OnPage(976, 300, 3), 280, 110, Edge::Right);
     ScreenTexture& finger =
-        AddPicture(scene, "FingerHint", GameArt::PointingHand(), onPage(30, 92, 2), &page.object());
+        AddPicture(scene, "FingerHint", GameArt::PointingHand(), OnPage(30, 92, 2), &page.object());
     SlideFrom(finger.object(), Edge::Bottom);
     cars.finger = &finger;
 

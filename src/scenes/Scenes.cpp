@@ -25,6 +25,10 @@ void RegisterScenes(platform::SceneManager& scenes) {
     }
 }
 
+platform::Vec3 OnPage(float x, float y, float layer) {
+    return platform::Vec3(x / kPageWidth, y / kPageHeight, layer);
+}
+
 platform::Object& AddMainCamera(platform::Scene& scene, bool orthographic) {
     platform::Object& camera = scene.createObject("Main Camera");
     camera.setTag(Tags::MainCamera);

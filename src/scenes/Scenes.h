@@ -19,6 +19,12 @@ void BuildCheckPointScene(platform::Scene& scene);
 void BuildStuntScene(platform::Scene& scene, int course);
 
 // Scene pieces that many scenes share.
+// Screen elements are laid out on a reference page of this size: positions are the pixels of their
+// bottom-left corners there, as fractions of the screen.
+inline constexpr float kPageWidth = 1280.0f;
+inline constexpr float kPageHeight = 800.0f;
+// The screen position of the page's pixel (x, y) on layer `layer`.
+platform::Vec3 OnPage(float x, float y, float layer);
 // The boot object, which lives for the whole run; `loadMenu` off keeps it from loading the menu.
 platform::Object& AddBootObject(platform::Scene& scene, bool loadMenu = true);
 platform::Object& AddMainCamera(platform::Scene& scene, bool orthographic);

@@ -1,3 +1,13 @@
+// Contents:
+//   Geometry                  - mesh chunks, strips, building fronts
+//   Lines                     - smooth and rounded loops, offsets, points along a line
+//   Roads                     - straights, grids, junctions and crossings, drawn
+//   Ground, sky and bounds    - grass, ground tiles, walls, sun, hills, clouds
+//   Town                      - town blocks by kind, trees, lamps, blockers
+//   Props that move           - billboards, windmills, signs, water, the airport, obstacles, ramps
+//   Life                      - traffic cars, diamonds, rain
+//   The drive                 - the driving screen, the chasing camera, the level controller
+//   The stunt courses' screen
 #include "scenes/WorldScene.h"
 
 #include "controls/AxisTouchButton.h"
@@ -29,11 +39,13 @@
 #include "platform/Tween.h"
 #include "scenes/GameArt.h"
 #include "scenes/MenuCars.h"
+#include "scenes/PageLayout.h"
 #include "scenes/PlayerCars.h"
 #include "scenes/Scenes.h"
 #include "scenes/SoundClips.h"
 #include "state/AchievementHandler.h"
 #include "state/DrivenDistance.h"
+#include "state/ObjectNames.h"
 #include "state/StaticVariables.h"
 #include "world/AirportGate.h"
 #include "world/CarAIMovementController.h"
@@ -425,7 +437,7 @@ void AddGround(Scene& scene, float boundary, Color grass) {
 
 void AddSun(Scene& scene, Vec3 eulerDegrees, Color colour, Color ambient) {
     Object& sun = scene.createObject("Sun");
-    sun.setTag("Light");
+    sun.setTag(Tags::Light);
     sun.transform().setEulerAngles(eulerDegrees);
     auto& light = sun.addComponent<platform::Light>();
     // The weather holds the light at half strength while dry: the colour is doubled to make up for it.
@@ -995,7 +1007,7 @@ void AddObstacle(Scene& scene, ObstacleKind kind, Vec3 at) {
                          "barrel"));
     const bool isCone = kind == ObstacleKind::Cone;
     Object& o = addDrawn(scene, isCone ? "Cone" : "Barrel", isCone ? cone : barrel, at);
-    o.setTag("Obstacle");
+    o.setTag(Tags::Obstacle);
     auto& box = o.addComponent<platform::BoxCollider>();
     box.size = isCone ? Vec3(0.5f, 0.75f, 0.5f) : Vec3(0.76f, 1.0f, 0.76f);
     box.center = Vec3(0, box.size.y * 0.5f, 0);
@@ -1078,7 +1090,7 @@ Object& buildSparkle(Scene& scene) {
         {{mb::octahedron(0.5f, Color(0.85f, 1.0f, 1.0f, 1)), Mat4(1.0f)},
          {mb::octahedron(0.35f, Color(1, 1, 1, 1)), glm::rotate(Mat4(1.0f), kPi * 0.25f, Vec3(0, 1, 0))}},
         "sparkle"));
-    Object& o = scene.createObject("DaimondEffect");
+    Object& o = scene.createObject(ObjectNames::DaimondEffect);
     auto& r = o.addComponent<platform::Renderer>();
     r.mesh = star;
     r.unlit = true;
@@ -1104,7 +1116,7 @@ Object& buildSparkle(Scene& scene) {
 } // namespace
 
 void AddDiamonds(Scene& scene, const std::vector<Vec3>& at) {
-    platform::Resources::shared().addTemplate("DaimondEffect", buildSparkle);
+    platform::Resources::shared().addTemplate(ObjectNames::DaimondEffect, buildSparkle);
     static const platform::MeshRef gem = shared(mb::gem(0.7f, 1.3f, Color(0.3f, 0.85f, 1.0f, 1), 8));
     Object& holder = scene.createObject("Diamonds");
     for (const Vec3& p : at) {
@@ -1164,7 +1176,7 @@ void AddRain(Scene& scene, Object& camera, float period) {
     fall.mf_YSpeed = 1.8f;
 
     Object& sound = scene.createObject("RainSound", &rain);
-    sound.setTag("RainSound");
+    sound.setTag(Tags::RainSound);
     auto& audio = sound.addComponent<platform::AudioSource>();
     audio.clip = GameSoundClips().rain;
     audio.loop = true;
@@ -1177,10 +1189,14 @@ namespace {
 
 using platform::ScreenTexture;
 
-// Screen elements are laid out on the 1280 × 800 page: positions are the pixels of their bottom-left
-// corners there, as fractions of the screen, and z is the layer.
-Vec3 onPage(float x, float y, float layer) {
-    return Vec3(x / 1280.0f, y / 800.0f, layer);
+// The drive's screen layout on the reference page (resources/screens/drive.json).
+const PageLayout& drivePage() {
+    return PageLayout::Shipped("drive");
+}
+
+// A board of the size the layout gives that element.
+platform::ImageRef boardFor(const std::string& element, const std::string& text = "", int fontSize = 10) {
+    return GameArt::Board(text, drivePage().width(element), drivePage().height(element), fontSize);
 }
 
 // A picture that only shows: touches pass through it.
@@ -1221,15 +1237,18 @@ void slideFrom(Object& element, Edge edge, float delay) {
 UIparent& addLevelEndPage(Scene& scene, const std::string& name, const std::string& title,
                           const std::vector<std::pair<std::string, std::string>>& buttons) {
     Object& page = scene.createObject(name);
-    ScreenTexture& board =
-        addPicture(scene, name + "Board", GameArt::Board(title, 560, 150, 60), onPage(360, 470, 34), &page);
+    ScreenTexture& board = addPicture(scene, name + "Board", boardFor("LevelEndBoard", title, 60),
+                                      drivePage().at("LevelEndBoard"), &page);
     slideFrom(board.object(), Edge::Top, 0.0f);
-    float x = 640.0f - 150.0f * static_cast<float>(buttons.size());
+    const std::string row = "LevelEndButtons";
+    const Vec2 step = drivePage().step(row) / Vec2(kPageWidth, kPageHeight);
+    Vec3 at = drivePage().at(row);
     float delay = 0.1f;
     for (const auto& [button, label] : buttons) {
-        ScreenTexture& b = AddButton(scene, button, label, onPage(x + 10.0f, 250, 35), 280, 100, &page);
+        ScreenTexture& b =
+            AddButton(scene, button, label, at, drivePage().width(row), drivePage().height(row), &page);
         slideFrom(b.object(), Edge::Bottom, delay);
-        x += 300.0f;
+        at += Vec3(step, 0.0f);
         delay += 0.08f;
     }
     return page.addComponent<UIparent>();
@@ -1250,13 +1269,19 @@ AxisTouchButton& addAxisButton(Scene& scene, const std::string& name, platform::
 
 // The pause page (tagged "PausePage"): a dimmed screen, its board, and resume, restart and home buttons.
 Object& addPausePage(Scene& scene, const std::string& resume, const std::string& restart) {
-    Object& pause = scene.createObject("PausePage");
-    pause.setTag("PausePage");
-    addPicture(scene, "PauseDim", GameArt::ScreenDim(), onPage(0, 0, 30), &pause);
-    addPicture(scene, "PauseBoard", GameArt::Board("PAUSED", 520, 110, 60), onPage(380, 580, 31), &pause);
-    AddButton(scene, resume, "RESUME", onPage(490, 440, 32), 300, 100, &pause);
-    AddButton(scene, restart, "RESTART", onPage(490, 320, 32), 300, 100, &pause);
-    AddButton(scene, "Btn_HomeLevel", "HOME", onPage(490, 200, 32), 300, 100, &pause);
+    Object& pause = scene.createObject(ObjectNames::PausePage);
+    pause.setTag(Tags::PausePage);
+    const PageLayout& page = drivePage();
+    addPicture(scene, "PauseDim", GameArt::ScreenDim(), page.at("PauseDim"), &pause);
+    addPicture(scene, "PauseBoard", boardFor("PauseBoard", "PAUSED", 60), page.at("PauseBoard"), &pause);
+    const std::pair<std::string, std::string> buttons[] = {
+        {resume, "PauseResume"}, {restart, "PauseRestart"}, {ObjectNames::Btn_HomeLevel, "PauseHome"}};
+    const char* labels[] = {"RESUME", "RESTART", "HOME"};
+    for (int i = 0; i < 3; ++i) {
+        const auto& [name, element] = buttons[i];
+        AddButton(scene, name, labels[i], page.at(element), page.width(element), page.height(element),
+                  &pause);
+    }
     return pause;
 }
 
@@ -1264,18 +1289,18 @@ Object& addPausePage(Scene& scene, const std::string& resume, const std::string&
 // brake on an axis of its own: on "Vertical" it would pair with the pedals and pull the throttle back to
 // nothing whenever it is not held.
 void addPedals(Scene& scene, Object& controls) {
-    auto& brake = addAxisButton(scene, "CarBrakePedal", GameArt::Pedal(false, false), onPage(890, 30, 6),
-                                "Vertical", -1.0f, &controls);
-    auto& gas = addAxisButton(scene, "CarAccelerator", GameArt::Pedal(true, false), onPage(1100, 30, 6),
-                              "Vertical", 1.0f, &controls);
+    auto& brake = addAxisButton(scene, ObjectNames::CarBrakePedal, GameArt::Pedal(false, false),
+                                drivePage().at(ObjectNames::CarBrakePedal), "Vertical", -1.0f, &controls);
+    auto& gas = addAxisButton(scene, ObjectNames::CarAccelerator, GameArt::Pedal(true, false),
+                              drivePage().at(ObjectNames::CarAccelerator), "Vertical", 1.0f, &controls);
     for (AxisTouchButton* pedal : {&brake, &gas}) {
         pedal->mgui_accUp = GameArt::Pedal(true, false);
         pedal->mgui_accDown = GameArt::Pedal(true, true);
         pedal->mgui_brakeUp = GameArt::Pedal(false, false);
         pedal->mgui_brakeDown = GameArt::Pedal(false, true);
     }
-    addAxisButton(scene, "Btn_Break", GameArt::HandBrakeButton(), onPage(935, 250, 6), "HandBrake", 1.0f,
-                  &controls)
+    addAxisButton(scene, ObjectNames::Btn_Break, GameArt::HandBrakeButton(),
+                  drivePage().at(ObjectNames::Btn_Break), "HandBrake", 1.0f, &controls)
         .object()
         .getComponent<ScreenTexture>()
         ->keepAspect = true;
@@ -1301,8 +1326,10 @@ DrivingControls addDrivingControls(Scene& scene, Object& play, bool wheel, bool 
     made.steering = &steering;
     Object& buttons = scene.createObject("SteerButtons", &controls);
     for (const bool right : {false, true})
-        addAxisButton(scene, right ? "SteerRight" : "SteerLeft", GameArt::SteerButton(right),
-                      onPage(right ? 236 : 40, 40, 6), "Horizontal", right ? 1.0f : -1.0f, &buttons)
+        addAxisButton(scene, right ? ObjectNames::SteerRight : ObjectNames::SteerLeft,
+                      GameArt::SteerButton(right),
+                      drivePage().at(right ? ObjectNames::SteerRight : ObjectNames::SteerLeft), "Horizontal",
+                      right ? 1.0f : -1.0f, &buttons)
             .object()
             .getComponent<ScreenTexture>()
             ->keepAspect = true;
@@ -1319,8 +1346,8 @@ DrivingControls addDrivingControls(Scene& scene, Object& play, bool wheel, bool 
     else if (wheel)
         steer = "Turn the wheel on the left to steer";
     addPicture(scene, "ControlsHint",
-               GameArt::Board("Hold GAS to go, BRAKE to slow or reverse\n" + steer, 460, 80, 26),
-               onPage(410, 110, 7), &controls)
+               boardFor("ControlsHint", "Hold GAS to go, BRAKE to slow or reverse\n" + steer, 26),
+               drivePage().at("ControlsHint"), &controls)
         .object()
         .addComponent<ControlsHint>();
     return made;
@@ -1330,8 +1357,8 @@ DrivingControls addDrivingControls(Scene& scene, Object& play, bool wheel, bool 
 void addAchievementBanner(Scene& scene) {
     Object& holder = scene.createObject("AchievementBanner");
     ScreenTexture& board =
-        addPicture(scene, "AchievementBoard", GameArt::Board("ACHIEVEMENT\n\n", 560, 110, 26),
-                   onPage(360, 430, 40), &holder);
+        addPicture(scene, "AchievementBoard", boardFor("AchievementBoard", "ACHIEVEMENT\n\n", 26),
+                   drivePage().at("AchievementBoard"), &holder);
     auto& title = board.object().addComponent<platform::ScreenText>();
     title.font = "DejaVuSans-Bold";
     title.fontSize = 34;
@@ -1345,24 +1372,87 @@ void addAchievementBanner(Scene& scene) {
 
 // The speed readout on its panel at the foot of the screen, between the steering and the pedals.
 void addSpeedometer(Scene& scene, Object& play) {
-    addPicture(scene, "SpeedPanel", GameArt::Board("", 200, 64, 10), onPage(540, 24, 4), &play);
-    platform::ScreenText& speed = addText(scene, "Speed", onPage(640, 56, 6), 34, Color(1, 1, 1, 1), &play);
+    addPicture(scene, "SpeedPanel", boardFor("SpeedPanel"), drivePage().at("SpeedPanel"), &play);
+    platform::ScreenText& speed =
+        addText(scene, "Speed", drivePage().at("Speed"), 34, Color(1, 1, 1, 1), &play);
     speed.object().addComponent<Speedometer>().mtext_speed = &speed;
+}
+
+// The pause button (named `pauseButton`) and the reset button at the top left of a drive's screen.
+void addTopButtons(Scene& scene, Object& play, const std::string& pauseButton) {
+    const PageLayout& page = drivePage();
+    AddButton(scene, pauseButton, "II", page.at("PauseButton"), page.width("PauseButton"),
+              page.height("PauseButton"), &play);
+    AddButton(scene, ObjectNames::Btn_Resetter, "RESET", page.at(ObjectNames::Btn_Resetter),
+              page.width(ObjectNames::Btn_Resetter), page.height(ObjectNames::Btn_Resetter), &play);
+}
+
+// The kilometres driven at the top right and the speed readout at the foot of a drive's screen.
+void addDistanceAndSpeed(Scene& scene, Object& play) {
+    addPicture(scene, "DistancePanel", boardFor("DistancePanel"), drivePage().at("DistancePanel"), &play);
+    platform::ScreenText& km =
+        addText(scene, "DistanceDriven", drivePage().at("DistanceDriven"), 34, Color(1, 1, 1, 1), &play);
+    km.text = "0.00 Km";
+    km.object().addComponent<DrivenDistance>().mtext_km = &km;
+    addSpeedometer(scene, play);
 }
 
 // The win page's time, best time and stars: a board under the title that slides in with it, its text
 // centred on it.
 platform::ScreenText& addResultBoard(Scene& scene, Object& page) {
-    ScreenTexture& board =
-        addPicture(scene, "LevelResultBoard", GameArt::Board("", 560, 104, 10), onPage(360, 362, 34), &page);
+    ScreenTexture& board = addPicture(scene, "LevelResultBoard", boardFor("LevelResultBoard"),
+                                      drivePage().at("LevelResultBoard"), &page);
     slideFrom(board.object(), Edge::Top, 0.05f);
     auto& text = board.object().addComponent<platform::ScreenText>();
     text.font = "DejaVuSans-Bold";
     text.fontSize = 30;
     text.color = Color(1, 0.86f, 0.3f, 1);
     text.anchor = platform::TextAnchor::MiddleCenter;
-    text.pixelOffset = Vec2(280, 52);
+    text.pixelOffset = Vec2(static_cast<float>(drivePage().width("LevelResultBoard")),
+                            static_cast<float>(drivePage().height("LevelResultBoard"))) *
+                       0.5f;
     return text;
+}
+
+// The win page with its result board and the fail page, each with its row of buttons (name, label).
+struct EndPages {
+    UIparent* win = nullptr;
+    platform::ScreenText* result = nullptr;
+    UIparent* fail = nullptr;
+};
+using ButtonRow = std::vector<std::pair<std::string, std::string>>;
+EndPages addEndPages(Scene& scene, const ButtonRow& winButtons, const std::string& failTitle,
+                     const ButtonRow& failButtons) {
+    EndPages pages;
+    pages.win = &addLevelEndPage(scene, "LevelWinPage", "LEVEL COMPLETE!", winButtons);
+    pages.result = &addResultBoard(scene, pages.win->object());
+    pages.fail = &addLevelEndPage(scene, "LevelFailPage", failTitle, failButtons);
+    return pages;
+}
+
+// The achievement banner, the screen-button set, the sound set and the drive's music: last on every drive;
+// also the layout's problems, one error line each.
+void addDriveSets(Scene& scene) {
+    for (const std::string& line : drivePage().problems())
+        scene.engine().log().error("layout: " + line);
+    addAchievementBanner(scene);
+    AddScreenButtonSet(scene);
+    AddSoundSet(scene);
+    AddMusic(scene, GameSoundClips().driveMusic);
+}
+
+// Hands the scheme choice its three controls (the player's own choice wins over the flags) and the screen
+// its parts.
+template <class Screen>
+void wireControls(Screen& screen, SchemeIcons& choices, const DrivingControls& controls) {
+    choices.mg_wheel = controls.steering;
+    choices.mg_buttons = controls.buttons;
+    choices.mg_tilt = controls.tilt;
+    if (GameSettings::current.scheme != ControlScheme::None) choices.Show(GameSettings::current.scheme);
+    screen.controls = controls.controls;
+    screen.steerControl = controls.steering;
+    screen.buttonControl = controls.buttons;
+    screen.tiltControl = controls.tilt;
 }
 
 std::string tutorialText() {
@@ -1384,42 +1474,40 @@ DrivingScreen AddDrivingScreen(Scene& scene, bool timedLevels) {
     const Color ink(1, 1, 1, 1);
 
     Object& play = scene.createObject("PlayArea");
-    play.setTag("PlayAreaUI");
+    play.setTag(Tags::PlayAreaUI);
     screen.playArea = &play;
-    AddButton(scene, "Btn_Pause", "II", onPage(24, 680, 5), 96, 96, &play);
-    AddButton(scene, "Btn_Resetter", "RESET", onPage(134, 680, 5), 150, 96, &play);
+    addTopButtons(scene, play, ObjectNames::Btn_Pause);
 
-    addPicture(scene, "DiamondPanel", GameArt::Board("", 210, 72, 10), onPage(535, 712, 4), &play);
-    addPicture(scene, "DiamondIcon", GameArt::GemIcon(), onPage(551, 716, 5), &play);
-    screen.diamondCount = &addText(scene, "DiamondCount", onPage(672, 748, 6), 40, ink, &play);
+    const PageLayout& page = drivePage();
+    addPicture(scene, "DiamondPanel", boardFor("DiamondPanel"), page.at("DiamondPanel"), &play);
+    addPicture(scene, "DiamondIcon", GameArt::GemIcon(), page.at("DiamondIcon"), &play);
+    screen.diamondCount = &addText(scene, "DiamondCount", page.at("DiamondCount"), 40, ink, &play);
     screen.diamondCount->text = "0";
 
-    addPicture(scene, "DistancePanel", GameArt::Board("", 230, 72, 10), onPage(1030, 712, 4), &play);
-    platform::ScreenText& km = addText(scene, "DistanceDriven", onPage(1145, 748, 6), 34, ink, &play);
-    km.text = "0.00 Km";
-    km.object().addComponent<DrivenDistance>().mtext_km = &km;
-    addSpeedometer(scene, play);
+    addDistanceAndSpeed(scene, play);
 
     // How far the arrow's goal is, under the arrow; shown while the arrow points.
     ScreenTexture& goalPanel =
-        addPicture(scene, "GoalDistance", GameArt::Board("", 340, 46, 10), onPage(470, 525, 4), &play);
+        addPicture(scene, "GoalDistance", boardFor("GoalDistance"), page.at("GoalDistance"), &play);
     auto& goal = goalPanel.object().addComponent<platform::ScreenText>();
     goal.font = "DejaVuSans-Bold";
     goal.fontSize = 28;
     goal.color = ink;
     goal.anchor = platform::TextAnchor::MiddleCenter;
-    goal.pixelOffset = Vec2(170, 23);
+    goal.pixelOffset = Vec2(static_cast<float>(page.width("GoalDistance")),
+                            static_cast<float>(page.height("GoalDistance"))) *
+                       0.5f;
     goalPanel.object().setActive(false);
     screen.goalDistance = &goal;
 
     // The three scheme icons; the chosen one stands out.
     Object& schemes = scene.createObject("ControlSchemes", &play);
     ScreenTexture& steerIcon =
-        addPicture(scene, "SchemeWheel", GameArt::SchemeIcon(0), onPage(1002, 622, 5), &schemes);
+        addPicture(scene, "SchemeWheel", GameArt::SchemeIcon(0), page.at("SchemeWheel"), &schemes);
     ScreenTexture& buttonIcon =
-        addPicture(scene, "SchemeButtons", GameArt::SchemeIcon(1), onPage(1090, 622, 5), &schemes);
+        addPicture(scene, "SchemeButtons", GameArt::SchemeIcon(1), page.at("SchemeButtons"), &schemes);
     ScreenTexture& tiltIcon =
-        addPicture(scene, "SchemeTilt", GameArt::SchemeIcon(2), onPage(1178, 622, 5), &schemes);
+        addPicture(scene, "SchemeTilt", GameArt::SchemeIcon(2), page.at("SchemeTilt"), &schemes);
     for (ScreenTexture* icon : {&steerIcon, &buttonIcon, &tiltIcon})
         icon->keepAspect = true;
     auto& scheme = schemes.addComponent<ControlEnabled>();
@@ -1428,64 +1516,58 @@ DrivingScreen AddDrivingScreen(Scene& scene, bool timedLevels) {
     scheme.mgui_tilt = &tiltIcon;
     // Tapping an icon picks its scheme.
     for (ScreenTexture* icon : {&steerIcon, &buttonIcon, &tiltIcon})
-        icon->object().setTag("Untagged");
+        icon->object().setTag(Tags::Untagged);
     auto& choices = schemes.addComponent<SchemeIcons>();
     choices.mscript_highlight = &scheme;
     choices.mgui_tiltIcon = &tiltIcon;
 
     if (timedLevels) {
         Object& timer = scene.createObject("TimerDisplay", &play);
-        addPicture(scene, "TimerPanel", GameArt::Board("", 240, 80, 10), onPage(520, 616, 4), &timer);
+        addPicture(scene, "TimerPanel", boardFor("TimerPanel"), page.at("TimerPanel"), &timer);
         platform::ScreenText& time =
-            addText(scene, "TimerText", onPage(640, 656, 6), 46, Color(1, 0.86f, 0.3f, 1), &timer);
-        time.object().setTag("Timer");
+            addText(scene, "TimerText", page.at("TimerText"), 46, Color(1, 0.86f, 0.3f, 1), &timer);
+        time.object().setTag(Tags::Timer);
         time.text = "0:00";
-        addPicture(scene, "GatePanel", GameArt::Board("", 200, 80, 10), onPage(770, 616, 4), &timer);
-        screen.gates = &addText(scene, "GateCount", onPage(870, 656, 6), 32, ink, &timer);
+        addPicture(scene, "GatePanel", boardFor("GatePanel"), page.at("GatePanel"), &timer);
+        screen.gates = &addText(scene, "GateCount", page.at("GateCount"), 32, ink, &timer);
         screen.gates->text = "GATE 0/5";
         screen.timerDisplay = &timer;
         Object& free = scene.createObject("FreeDriveCaption", &play);
-        addPicture(scene, "FreeDriveBoard", GameArt::Board("FOLLOW THE ARROW TO A LEVEL", 480, 52, 24),
-                   onPage(400, 640, 4), &free);
+        addPicture(scene, "FreeDriveBoard", boardFor("FreeDriveBoard", "FOLLOW THE ARROW TO A LEVEL", 24),
+                   page.at("FreeDriveBoard"), &free);
         screen.levelNotUI = &free;
     }
 
     // The driving controls, hidden until the tutorial picture is tapped.
-    const DrivingControls controls = addDrivingControls(scene, play, wheel, StaticVariables::sv_tiltControl);
-    choices.mg_wheel = controls.steering;
-    choices.mg_buttons = controls.buttons;
-    choices.mg_tilt = controls.tilt;
-    // The player's own choice of scheme wins over the flags.
-    if (GameSettings::current.scheme != ControlScheme::None) choices.Show(GameSettings::current.scheme);
-    screen.controls = controls.controls;
-    screen.steerControl = controls.steering;
-    screen.buttonControl = controls.buttons;
-    screen.tiltControl = controls.tilt;
+    wireControls(screen, choices, addDrivingControls(scene, play, wheel, StaticVariables::sv_tiltControl));
 
     // The tutorial picture over the middle; tapping it brings the controls.
-    screen.tutorial = &AddScreenTexture(scene, "Tutorial", GameArt::Board(tutorialText(), 680, 330, 30),
-                                        platform::Rect{0, 0, 680, 330}, onPage(300, 220, 10), &play);
+    const platform::Rect tutorialSize{0, 0, static_cast<float>(page.width("Tutorial")),
+                                      static_cast<float>(page.height("Tutorial"))};
+    screen.tutorial = &AddScreenTexture(scene, "Tutorial", boardFor("Tutorial", tutorialText(), 30),
+                                        tutorialSize, page.at("Tutorial"), &play);
     ScreenTexture& hand =
-        addPicture(scene, "TutorialHand", GameArt::PointingHand(), Vec3(0.86f, 0, 20), nullptr);
-    hand.object().setTag("Tuts");
+        addPicture(scene, "TutorialHand", GameArt::PointingHand(), TutorialHand::Start, nullptr);
+    hand.object().setTag(Tags::Tuts);
     hand.object().addComponent<FingerPosi>();
 
-    screen.pausePage = &addPausePage(scene, "Btn_Resume", "Btn_Retry");
+    screen.pausePage = &addPausePage(scene, ObjectNames::Btn_Resume, ObjectNames::Btn_Retry);
 
     if (timedLevels) {
-        screen.winPage = &addLevelEndPage(
-            scene, "LevelWinPage", "LEVEL COMPLETE!",
-            {{"Btn_RetryTimer", "AGAIN"}, {"Btn_BackToGame", "DRIVE ON"}, {"Btn_HomeLevel", "HOME"}});
-        screen.result = &addResultBoard(scene, screen.winPage->object());
-        screen.failPage = &addLevelEndPage(
-            scene, "LevelFailPage", "TIME UP!",
-            {{"Btn_RetryTimer", "RETRY"}, {"Btn_BackToGame", "GIVE UP"}, {"Btn_HomeLevel", "HOME"}});
+        const EndPages pages = addEndPages(scene,
+                                           {{ObjectNames::Btn_RetryTimer, "AGAIN"},
+                                            {ObjectNames::Btn_BackToGame, "DRIVE ON"},
+                                            {ObjectNames::Btn_HomeLevel, "HOME"}},
+                                           "TIME UP!",
+                                           {{ObjectNames::Btn_RetryTimer, "RETRY"},
+                                            {ObjectNames::Btn_BackToGame, "GIVE UP"},
+                                            {ObjectNames::Btn_HomeLevel, "HOME"}});
+        screen.winPage = pages.win;
+        screen.result = pages.result;
+        screen.failPage = pages.fail;
     }
 
-    addAchievementBanner(scene);
-    AddScreenButtonSet(scene);
-    AddSoundSet(scene);
-    AddMusic(scene, GameSoundClips().driveMusic);
+    addDriveSets(scene);
     return screen;
 }
 
@@ -1506,7 +1588,7 @@ Object& AddDrivingCamera(Scene& scene, Color sky, float farClip) {
     dial.transform().setLocalPosition(Vec3(0, 0.85f, 6.4f));
     dial.transform().setLocalRotation(platform::angleAxis(-38.0f, Vec3(1, 0, 0)));
     Object& pointer = scene.createObject("DirectionArrow", &dial);
-    pointer.setTag("ArrowDirection");
+    pointer.setTag(Tags::ArrowDirection);
     Object& picture = addDrawn(scene, "ArrowPicture", arrow, Vec3(0), &pointer);
     picture.transform().setLocalPosition(Vec3(0));
     picture.getComponent<platform::Renderer>()->unlit = true;
@@ -1558,46 +1640,35 @@ StuntScreen AddStuntScreen(Scene& scene) {
     const Color ink(1, 1, 1, 1);
 
     Object& play = scene.createObject("PlayArea");
-    play.setTag("PlayAreaUI");
+    play.setTag(Tags::PlayAreaUI);
     screen.playArea = &play;
-    AddButton(scene, "Btn_PauseStunt", "II", onPage(24, 680, 5), 96, 96, &play);
-    AddButton(scene, "Btn_Resetter", "RESET", onPage(134, 680, 5), 150, 96, &play);
-    addPicture(scene, "DistancePanel", GameArt::Board("", 230, 72, 10), onPage(1030, 712, 4), &play);
-    platform::ScreenText& km = addText(scene, "DistanceDriven", onPage(1145, 748, 6), 34, ink, &play);
-    km.text = "0.00 Km";
-    km.object().addComponent<DrivenDistance>().mtext_km = &km;
-    addSpeedometer(scene, play);
-    addPicture(scene, "RunTimePanel", GameArt::Board("", 240, 80, 10), onPage(520, 700, 4), &play);
-    screen.runTime = &addText(scene, "RunTime", onPage(640, 740, 6), 40, Color(1, 0.86f, 0.3f, 1), &play);
+    addTopButtons(scene, play, ObjectNames::Btn_PauseStunt);
+    addDistanceAndSpeed(scene, play);
+    addPicture(scene, "RunTimePanel", boardFor("RunTimePanel"), drivePage().at("RunTimePanel"), &play);
+    screen.runTime =
+        &addText(scene, "RunTime", drivePage().at("RunTime"), 40, Color(1, 0.86f, 0.3f, 1), &play);
     screen.runTime->text = "0:00.0";
 
     // The stunt courses are driven with the wheel; the controller shows these when the course starts.
     const DrivingControls controls = addDrivingControls(scene, play, true, false);
     // The player's own choice of scheme wins here too.
-    auto& choices = controls.controls->addComponent<SchemeIcons>();
-    choices.mg_wheel = controls.steering;
-    choices.mg_buttons = controls.buttons;
-    choices.mg_tilt = controls.tilt;
-    if (GameSettings::current.scheme != ControlScheme::None) choices.Show(GameSettings::current.scheme);
-    screen.controls = controls.controls;
-    screen.steerControl = controls.steering;
-    screen.buttonControl = controls.buttons;
-    screen.tiltControl = controls.tilt;
+    wireControls(screen, controls.controls->addComponent<SchemeIcons>(), controls);
 
-    screen.pausePage = &addPausePage(scene, "Btn_ResumeStunt", "Btn_RetryStuntStart");
+    screen.pausePage = &addPausePage(scene, ObjectNames::Btn_ResumeStunt, ObjectNames::Btn_RetryStuntStart);
 
-    screen.winPage = &addLevelEndPage(
-        scene, "LevelWinPage", "LEVEL COMPLETE!",
-        {{"Btn_BackToGameStunt", "DRIVE ON"}, {"Btn_RetryStuntStart", "AGAIN"}, {"Btn_HomeLevel", "HOME"}});
-    screen.result = &addResultBoard(scene, screen.winPage->object());
-    screen.failPage = &addLevelEndPage(
-        scene, "LevelFailPage", "YOU FELL OFF!",
-        {{"Btn_RetryStunt", "SAVE POINT"}, {"Btn_RetryStuntStart", "RESTART"}, {"Btn_HomeLevel", "HOME"}});
+    const EndPages pages = addEndPages(scene,
+                                       {{ObjectNames::Btn_BackToGameStunt, "DRIVE ON"},
+                                        {ObjectNames::Btn_RetryStuntStart, "AGAIN"},
+                                        {ObjectNames::Btn_HomeLevel, "HOME"}},
+                                       "YOU FELL OFF!",
+                                       {{ObjectNames::Btn_RetryStunt, "SAVE POINT"},
+                                        {ObjectNames::Btn_RetryStuntStart, "RESTART"},
+                                        {ObjectNames::Btn_HomeLevel, "HOME"}});
+    screen.winPage = pages.win;
+    screen.result = pages.result;
+    screen.failPage = pages.fail;
 
-    addAchievementBanner(scene);
-    AddScreenButtonSet(scene);
-    AddSoundSet(scene);
-    AddMusic(scene, GameSoundClips().driveMusic);
+    addDriveSets(scene);
     return screen;
 }
 
