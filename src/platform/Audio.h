@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -18,6 +19,11 @@ class Log;
 // length is known at once and the samples are made the first time they are needed, so a sound that never
 // sounds (a run with no speaker) costs nothing to make.
 struct AudioClip {
+    AudioClip() = default;
+    // A clip made whole from its samples.
+    AudioClip(std::string clipName, int rate, std::vector<float> pcm)
+        : name(std::move(clipName)), sampleRate(rate), samples(std::move(pcm)) {}
+
     std::string name;
     int sampleRate = 44100;
     std::vector<float> samples; // a clip made whole; empty while deferred (read `pcm()`)
