@@ -10,6 +10,7 @@
 #include "platform/Format.h"
 #include "platform/desktop/SystemLinkOpener.h"
 #include "scenes/Scenes.h"
+#include "scenes/SoundClips.h"
 #include "state/SceneNames.h"
 
 #include <SDL.h>
@@ -206,6 +207,8 @@ void DesktopFrontend::endFrame(platform::Engine& engine) {
     audio_->pump();
     graphics_->present();
     inFlight_.frameSubmitted();
+    // With a speaker, the game's sounds are made one a frame while the splash plays, not when first heard.
+    if (audio_->isOpen()) MakeNextSoundClip();
 }
 
 int runDesktop(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -36,14 +36,14 @@ float unitVolume(float volume, float fallback) {
 
 // A clip that can never sound ends at once rather than lingering as a silent voice.
 bool playable(const AudioClip& clip) {
-    return clip.sampleRate > 0 && !clip.samples.empty();
+    return clip.sampleRate > 0 && clip.frames() > 0;
 }
 
 // Moves a voice on by `samples` of its clip; false once a one-shot has run out.
 bool step(Voice& v, double samples) {
     const AudioClip& clip = *v.clip;
     if (!playable(clip)) return false;
-    const double length = static_cast<double>(clip.samples.size());
+    const double length = static_cast<double>(clip.frames());
     v.position += samples;
     if (v.position < length) return true;
     if (!v.loop) return false;
@@ -52,8 +52,7 @@ bool step(Voice& v, double samples) {
 }
 
 // The clip's sound at a fractional position, linear between neighbours (a loop wraps to its start).
-float sampleAt(const Voice& v, double position) {
-    const std::vector<float>& s = v.clip->samples;
+float sampleAt(const Voice& v, const std::vector<float>& s, double position) {
     const std::size_t n = s.size();
     const std::size_t i = static_cast<std::size_t>(position);
     if (i >= n) return 0.0f;
@@ -65,6 +64,28 @@ float sampleAt(const Voice& v, double position) {
 }
 
 } // namespace
+
+const std::vector<float>& AudioClip::pcm() const {
+    if (!deferred) return samples;
+    Deferred& d = *deferred;
+    std::call_once(d.once, [&d] {
+        std::vector<float> made = d.make ? d.make() : std::vector<float>{};
+        made.resize(d.frames, 0.0f);
+        d.samples = std::move(made);
+        d.make = nullptr;
+        d.made.store(true);
+    });
+    return d.samples;
+}
+
+AudioClip deferredClip(std::string name, int sampleRate, std::size_t frames,
+                       std::function<std::vector<float>()> make) {
+    AudioClip clip{std::move(name), sampleRate, {}};
+    clip.deferred = std::make_shared<AudioClip::Deferred>();
+    clip.deferred->frames = frames;
+    clip.deferred->make = std::move(make);
+    return clip;
+}
 
 struct Audio::Impl {
     const Log* log;
@@ -193,14 +214,16 @@ void Audio::mix(float* out, int frames, int sampleRate) {
     for (Voice& v : vs) {
         if (!playable(*v.clip)) continue;
         const double rate = static_cast<double>(v.clip->sampleRate) / sampleRate * v.pitch;
-        const double length = static_cast<double>(v.clip->samples.size());
+        // A deferred clip is made here, on its first mix, if nobody made it before.
+        const std::vector<float>& samples = v.clip->pcm();
+        const double length = static_cast<double>(samples.size());
         const float volume = v.volume * impl_->buses[busIndex(v.bus)];
         for (int f = 0; f < frames; ++f) {
             if (v.position >= length) {
                 if (!v.loop) break;
                 v.position = std::fmod(v.position, length);
             }
-            const float s = sampleAt(v, v.position) * volume;
+            const float s = sampleAt(v, samples, v.position) * volume;
             out[2 * f] += s;
             out[2 * f + 1] += s;
             v.position += rate;

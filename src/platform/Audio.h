@@ -2,23 +2,55 @@
 
 #include "platform/Math.h"
 
+#include <atomic>
+#include <cstddef>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
 
 class Log;
 
-// A sound: mono samples at a sample rate.
+// A sound: mono samples at a sample rate. A clip made in code may defer its samples (`deferredClip`): its
+// length is known at once and the samples are made the first time they are needed, so a sound that never
+// sounds (a run with no speaker) costs nothing to make.
 struct AudioClip {
+    AudioClip() = default;
+    // A clip made whole from its samples.
+    AudioClip(std::string clipName, int rate, std::vector<float> pcm)
+        : name(std::move(clipName)), sampleRate(rate), samples(std::move(pcm)) {}
+
     std::string name;
     int sampleRate = 44100;
-    std::vector<float> samples;
+    std::vector<float> samples; // a clip made whole; empty while deferred (read `pcm()`)
+
+    struct Deferred {
+        std::size_t frames = 0;
+        std::function<std::vector<float>()> make;
+        std::once_flag once;
+        std::atomic<bool> made{false};
+        std::vector<float> samples;
+    };
+    std::shared_ptr<Deferred> deferred; // null for a clip made whole
 
     // Duration in seconds.
-    float length() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0.0f; }
+    float length() const { return sampleRate > 0 ? static_cast<float>(frames()) / sampleRate : 0.0f; }
+    // Number of samples, made or not.
+    std::size_t frames() const { return deferred ? deferred->frames : samples.size(); }
+    // The samples, made now if they were deferred and not made yet.
+    const std::vector<float>& pcm() const;
+    // Whether the samples exist (always for a clip made whole).
+    bool ready() const { return !deferred || deferred->made.load(); }
 };
+
+// A clip of `frames` samples that `make` produces when first needed; what it gives is cut or padded with
+// silence to that length, so the clip's length never changes once known.
+AudioClip deferredClip(std::string name, int sampleRate, std::size_t frames,
+                       std::function<std::vector<float>()> make);
 
 using ClipRef = std::shared_ptr<const AudioClip>;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <map>
 
 // stb_truetype follows the offsets inside a font's tables without checking them. The checks below walk each
@@ -172,8 +173,34 @@ struct GlyphWalk {
     std::map<std::uint32_t, std::uint64_t> vertices; // glyphs done
     std::vector<bool> visiting;
     std::string problem;
+    // Where each glyph's drawn points lie, when known exactly: a simple glyph's own points, a composite's
+    // parts moved by whole units. The rasteriser draws the points and what lies between neighbours (curves,
+    // their implied midpoints), so a glyph stays inside its box exactly when these extents do.
+    struct Extent {
+        bool exact = true;
+        bool empty = true;
+        std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        void add(std::int32_t x, std::int32_t y) {
+            if (empty) {
+                x0 = x1 = x;
+                y0 = y1 = y;
+                empty = false;
+                return;
+            }
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    };
+    std::vector<Extent> extents;
+    // The first glyph found outside its box, and the composites whose parts are scaled or turned, which
+    // only stb_truetype's own shape reader places.
+    std::uint32_t firstOutside = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> composites;
 
-    explicit GlyphWalk(const Tables& tables) : t(tables), visiting(tables.numGlyphs, false) {}
+    explicit GlyphWalk(const Tables& tables)
+        : t(tables), visiting(tables.numGlyphs, false), extents(tables.numGlyphs) {}
 
     bool fail(std::uint32_t glyph, const std::string& why) {
         if (problem.empty()) problem = "glyph " + std::to_string(glyph) + " " + why;
@@ -212,6 +239,7 @@ struct GlyphWalk {
         for (std::uint8_t f : flags)
             coordinates += ((f & 2) ? 1 : (f & 16) ? 0 : 2) + ((f & 4) ? 1 : (f & 32) ? 0 : 2);
         if (!g.has(at, coordinates)) return fail(glyph, "is cut short");
+        extents[glyph] = pointExtent(g, flags, at);
         // A contour that starts off the curve looks at its next point; a lone one would look past the end.
         std::uint32_t first = 0;
         for (std::uint32_t c = 0; c < contours; ++c) {
@@ -223,24 +251,75 @@ struct GlyphWalk {
         return true;
     }
 
+    // The extent of a simple glyph's points; they add up as stb_truetype adds them (16-bit steps into a
+    // wider sum, kept as 16 bits).
+    static Extent pointExtent(const Span& g, const std::vector<std::uint8_t>& flags, std::uint64_t at) {
+        std::vector<std::int16_t> xs(flags.size());
+        std::int32_t x = 0;
+        for (std::size_t i = 0; i < flags.size(); ++i) {
+            const std::uint8_t f = flags[i];
+            if (f & 2) {
+                const std::int32_t dx = g.data[g.at + at++];
+                x += (f & 16) ? dx : -dx;
+            } else if (!(f & 16)) {
+                x += static_cast<std::int16_t>(g.u16(at));
+                at += 2;
+            }
+            xs[i] = static_cast<std::int16_t>(x);
+        }
+        std::int32_t y = 0;
+        Extent e;
+        for (std::size_t i = 0; i < flags.size(); ++i) {
+            const std::uint8_t f = flags[i];
+            if (f & 4) {
+                const std::int32_t dy = g.data[g.at + at++];
+                y += (f & 32) ? dy : -dy;
+            } else if (!(f & 32)) {
+                y += static_cast<std::int16_t>(g.u16(at));
+                at += 2;
+            }
+            e.add(xs[i], static_cast<std::int16_t>(y));
+        }
+        return e;
+    }
+
     bool composite(std::uint32_t glyph, const Span& g, int depth, std::uint64_t& count) {
         std::uint64_t at = 10;
         count = 0;
+        Extent e;
         for (bool more = true; more;) {
             if (!g.has(at, 4)) return fail(glyph, "is cut short");
             const std::uint32_t flags = g.u16(at), part = g.u16(at + 2);
             at += 4;
             if (!(flags & 2)) return fail(glyph, "places a component by matching points");
+            const std::uint64_t offset = at;
             at += (flags & 1) ? 4 : 2;
+            const bool scaled = flags & (8 | 64 | 128);
             at += (flags & 8) ? 2 : (flags & 64) ? 4 : (flags & 128) ? 8 : 0;
             if (!g.has(0, at)) return fail(glyph, "is cut short");
             more = flags & 32;
             std::uint64_t partCount = 0;
             if (part < t.numGlyphs && !walk(part, depth + 1, partCount))
                 return fail(glyph, "has a bad component");
+            if (part < t.numGlyphs && e.exact) {
+                const Extent& p = extents[part];
+                const std::int32_t dx =
+                    (flags & 1) ? g.i16(offset) : static_cast<std::int8_t>(g.data[g.at + offset]);
+                const std::int32_t dy =
+                    (flags & 1) ? g.i16(offset + 2) : static_cast<std::int8_t>(g.data[g.at + offset + 1]);
+                const auto fits = [](std::int32_t v) { return v >= -32768 && v <= 32767; };
+                if (scaled || !p.exact ||
+                    (!p.empty && !(fits(p.x0 + dx) && fits(p.x1 + dx) && fits(p.y0 + dy) && fits(p.y1 + dy))))
+                    e.exact = false;
+                else if (!p.empty) {
+                    e.add(p.x0 + dx, p.y0 + dy);
+                    e.add(p.x1 + dx, p.y1 + dy);
+                }
+            }
             count += partCount;
             if (count > kMaxGlyphVertices) return fail(glyph, "has too many points");
         }
+        extents[glyph] = e;
         return true;
     }
 
@@ -264,6 +343,11 @@ struct GlyphWalk {
                                            : true;
             visiting[glyph] = false;
             if (!ok) return false;
+            const Extent& e = extents[glyph];
+            if (!e.exact)
+                composites.push_back(glyph);
+            else if (!e.empty && (e.x0 < g.i16(2) || e.y0 < g.i16(4) || e.x1 > g.i16(6) || e.y1 > g.i16(8)))
+                firstOutside = std::min(firstOutside, glyph);
             if (count > kMaxGlyphVertices) return fail(glyph, "has too many points");
         }
         vertices[glyph] = count;
@@ -271,18 +355,32 @@ struct GlyphWalk {
     }
 };
 
-std::string checkGlyphs(const Tables& t) {
+// Where the glyphs' outlines were found to reach outside their boxes, for checkOutlinesInBoxes.
+struct Outlines {
+    std::uint32_t firstOutside = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> composites; // ascending
+};
+
+std::string checkGlyphs(const Tables& t, Outlines& outlines) {
     GlyphWalk walk(t);
     for (std::uint32_t glyph = 0; glyph < t.numGlyphs; ++glyph) {
         std::uint64_t count = 0;
         if (!walk.walk(glyph, 0, count)) return walk.problem;
     }
+    outlines.firstOutside = walk.firstOutside;
+    outlines.composites = std::move(walk.composites);
+    std::sort(outlines.composites.begin(), outlines.composites.end());
     return {};
 }
 
 // The rasteriser sizes a glyph's bitmap from the box in its header: every point it draws must lie inside.
-std::string checkOutlinesInBoxes(const Tables& t, const stbtt_fontinfo& info) {
-    for (std::uint32_t glyph = 0; glyph < t.numGlyphs; ++glyph) {
+// Most glyphs were measured on the walk; a composite with scaled or turned parts is drawn here to see.
+std::string checkOutlinesInBoxes(const Outlines& outlines, const stbtt_fontinfo& info) {
+    const auto outside = [](std::uint32_t glyph) {
+        return "glyph " + std::to_string(glyph) + " reaches outside its box";
+    };
+    for (std::uint32_t glyph : outlines.composites) {
+        if (glyph > outlines.firstOutside) break;
         const int g = static_cast<int>(glyph);
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         if (!stbtt_GetGlyphBox(&info, g, &x0, &y0, &x1, &y1)) continue;
@@ -295,8 +393,10 @@ std::string checkOutlinesInBoxes(const Tables& t, const stbtt_fontinfo& info) {
             inside = in(v.x, v.y) && (v.type != STBTT_vcurve || in(v.cx, v.cy));
         }
         stbtt_FreeShape(&info, shape);
-        if (!inside) return "glyph " + std::to_string(glyph) + " reaches outside its box";
+        if (!inside) return outside(glyph);
     }
+    if (outlines.firstOutside != std::numeric_limits<std::uint32_t>::max())
+        return outside(outlines.firstOutside);
     return {};
 }
 
@@ -414,12 +514,14 @@ std::string openFontTables(const std::vector<unsigned char>& bytes, stbtt_fontin
     // stb_truetype only reads the bytes; its interface just lacks the const.
     if (!stbtt_InitFont(&info, const_cast<unsigned char*>(bytes.data()), start))
         return "no Unicode character map";
-    for (auto check : {checkCharacterMap(t, info), checkGlyphs(t), checkKerning(t), checkPositioning(t)})
+    Outlines outlines;
+    for (auto check :
+         {checkCharacterMap(t, info), checkGlyphs(t, outlines), checkKerning(t), checkPositioning(t)})
         if (!check.empty()) {
             info = stbtt_fontinfo{};
             return check;
         }
-    if (std::string problem = checkOutlinesInBoxes(t, info); !problem.empty()) {
+    if (std::string problem = checkOutlinesInBoxes(outlines, info); !problem.empty()) {
         info = stbtt_fontinfo{};
         return problem;
     }

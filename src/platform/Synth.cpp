@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace platform::synth {
 
@@ -73,14 +74,26 @@ float noteFrequency(float semitones) {
     return 440.0f * std::pow(2.0f, semitones / 12.0f);
 }
 
-void addNote(std::vector<float>& samples, int sampleRate, const Note& note) {
-    if (sampleRate <= 0 || !finite(note.start) || !finite(note.duration) || note.duration <= 0.0f ||
-        !finite(note.frequency) || !finite(note.endFrequency) || !finite(note.volume) ||
-        !finite(note.lowPass))
-        return;
+namespace {
+
+bool sounds(int sampleRate, const Note& note) {
+    return sampleRate > 0 && finite(note.start) && finite(note.duration) && note.duration > 0.0f &&
+           finite(note.frequency) && finite(note.endFrequency) && finite(note.volume) && finite(note.lowPass);
+}
+
+// The first sample of a note and how many it lasts.
+std::pair<std::size_t, std::size_t> noteSpan(int sampleRate, const Note& note) {
     const double rate = sampleRate;
-    const std::size_t first = static_cast<std::size_t>(std::lround(std::max(0.0f, note.start) * rate));
-    const std::size_t count = static_cast<std::size_t>(std::ceil(note.duration * rate));
+    return {static_cast<std::size_t>(std::lround(std::max(0.0f, note.start) * rate)),
+            static_cast<std::size_t>(std::ceil(note.duration * rate))};
+}
+
+} // namespace
+
+void addNote(std::vector<float>& samples, int sampleRate, const Note& note) {
+    if (!sounds(sampleRate, note)) return;
+    const double rate = sampleRate;
+    const auto [first, count] = noteSpan(sampleRate, note);
     if (samples.size() < first + count) samples.resize(first + count, 0.0f);
 
     const double f0 = std::max(0.0f, note.frequency);
@@ -103,15 +116,25 @@ void addNote(std::vector<float>& samples, int sampleRate, const Note& note) {
     }
 }
 
-std::vector<float> render(const Sequence& sequence) {
-    std::vector<float> samples;
-    if (sequence.sampleRate <= 0) return samples;
+std::size_t renderedLength(const Sequence& sequence) {
+    if (sequence.sampleRate <= 0) return 0;
     float end = 0.0f;
     for (const Note& n : sequence.notes)
         if (finite(n.start) && finite(n.duration) && n.duration > 0.0f)
             end = std::max(end, std::max(0.0f, n.start) + n.duration);
     if (finite(sequence.tail)) end += std::max(0.0f, sequence.tail);
-    samples.assign(static_cast<std::size_t>(std::ceil(end * sequence.sampleRate)), 0.0f);
+    std::size_t length = static_cast<std::size_t>(std::ceil(end * sequence.sampleRate));
+    // A note's rounded start can reach a sample past the end; it grows the samples as it is added.
+    for (const Note& n : sequence.notes)
+        if (sounds(sequence.sampleRate, n)) {
+            const auto [first, count] = noteSpan(sequence.sampleRate, n);
+            length = std::max(length, first + count);
+        }
+    return length;
+}
+
+std::vector<float> render(const Sequence& sequence) {
+    std::vector<float> samples(renderedLength(sequence), 0.0f);
     for (const Note& n : sequence.notes)
         addNote(samples, sequence.sampleRate, n);
     return samples;

@@ -49,6 +49,8 @@ float noteFrequency(float semitones);
 
 // Every note of a sequence mixed into samples, lasting until the end of the last note plus the tail.
 std::vector<float> render(const Sequence& sequence);
+// How many samples `render` gives for the sequence, without rendering it.
+std::size_t renderedLength(const Sequence& sequence);
 // Adds one note into samples at a sample rate, growing them as needed.
 void addNote(std::vector<float>& samples, int sampleRate, const Note& note);
 // Scales samples down so none goes past `peak` (quieter sounds are left alone).

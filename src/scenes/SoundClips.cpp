@@ -4,7 +4,9 @@
 #include "platform/AudioSource.h"
 #include "platform/Synth.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -22,11 +24,23 @@ platform::ClipRef share(platform::AudioClip clip) {
     return std::make_shared<const platform::AudioClip>(std::move(clip));
 }
 
+// A clip made when first needed; `make` gives its samples, which are then kept within -1..1.
+platform::ClipRef later(const std::string& name, std::size_t frames,
+                        std::function<std::vector<float>()> make) {
+    return share(platform::deferredClip(name, kRate, frames, [make = std::move(make)] {
+        std::vector<float> samples = make();
+        platform::synth::limit(samples, 1.0f);
+        return samples;
+    }));
+}
+
 // Renders a sequence and brings its loudest moment to `peak`, so the set sits at deliberate levels.
 platform::ClipRef finish(const std::string& name, const Sequence& s, float peak) {
-    std::vector<float> samples = platform::synth::render(s);
-    platform::synth::normalize(samples, peak);
-    return share(platform::synth::makeClip(name, s.sampleRate, std::move(samples)));
+    return later(name, platform::synth::renderedLength(s), [s, peak] {
+        std::vector<float> samples = platform::synth::render(s);
+        platform::synth::normalize(samples, peak);
+        return samples;
+    });
 }
 
 Note tone(float start, float duration, float frequency, Wave wave, float volume, Envelope envelope) {
@@ -157,10 +171,16 @@ platform::ClipRef rain() {
     patter.lowPass = 500.0f;
     patter.seed = 7;
     s.notes.push_back(patter);
-    std::vector<float> samples = platform::synth::render(s);
-    platform::synth::makeLoop(samples, kRate, 0.2f);
-    platform::synth::normalize(samples, 0.45f);
-    return share(platform::synth::makeClip("rain", kRate, std::move(samples)));
+    constexpr float kCrossfade = 0.2f;
+    const std::size_t rendered = platform::synth::renderedLength(s);
+    const std::size_t fade =
+        std::min(rendered / 2, static_cast<std::size_t>(std::lround(kCrossfade * kRate)));
+    return later("rain", rendered - fade, [s] {
+        std::vector<float> samples = platform::synth::render(s);
+        platform::synth::makeLoop(samples, kRate, kCrossfade);
+        platform::synth::normalize(samples, 0.45f);
+        return samples;
+    });
 }
 
 // Whole-hertz partials over exactly one second repeat seamlessly.
@@ -169,17 +189,12 @@ struct Partial {
     Wave wave;
 };
 
-platform::ClipRef steadyLoop(const std::string& name, std::initializer_list<Partial> partials, float peak,
-                             float noise = 0.0f, float noiseLowPass = 0.0f) {
-    Sequence s{kRate, {}, 0.0f};
-    const Envelope steady{0.0f, 0.0f, 1.0f, 0.0f};
-    for (const Partial& p : partials)
-        s.notes.push_back(tone(0.0f, 1.0f, p.hz, p.wave, p.level, steady));
+std::vector<float> steadySamples(const Sequence& s, float peak, float noise, float noiseLowPass) {
     std::vector<float> samples = platform::synth::render(s);
     if (noise > 0.0f) {
         // Noise does not repeat by itself: render longer and blend the end into the start.
         Sequence n{kRate, {}, 0.0f};
-        Note hiss = tone(0.0f, 1.1f, 0.0f, Wave::Noise, noise, steady);
+        Note hiss = tone(0.0f, 1.1f, 0.0f, Wave::Noise, noise, {0.0f, 0.0f, 1.0f, 0.0f});
         hiss.lowPass = noiseLowPass;
         hiss.seed = 5;
         n.notes.push_back(hiss);
@@ -189,7 +204,17 @@ platform::ClipRef steadyLoop(const std::string& name, std::initializer_list<Part
             samples[i] += h[i];
     }
     platform::synth::normalize(samples, peak);
-    return share(platform::synth::makeClip(name, kRate, std::move(samples)));
+    return samples;
+}
+
+platform::ClipRef steadyLoop(const std::string& name, std::initializer_list<Partial> partials, float peak,
+                             float noise = 0.0f, float noiseLowPass = 0.0f) {
+    Sequence s{kRate, {}, 0.0f};
+    const Envelope steady{0.0f, 0.0f, 1.0f, 0.0f};
+    for (const Partial& p : partials)
+        s.notes.push_back(tone(0.0f, 1.0f, p.hz, p.wave, p.level, steady));
+    return later(name, platform::synth::renderedLength(s),
+                 [s, peak, noise, noiseLowPass] { return steadySamples(s, peak, noise, noiseLowPass); });
 }
 
 // A four-cylinder fires twice a revolution: at 1500 rpm the note is 50 Hz, with its harmonics. Only sine
@@ -280,12 +305,14 @@ platform::ClipRef musicLoop(const std::string& name, float beat, std::initialize
             s.notes.push_back(pad);
         }
     }
-    std::vector<float> samples = platform::synth::render(s);
-    // Exactly whole bars, so the loop keeps the beat.
-    samples.resize(static_cast<std::size_t>(std::lround(bar * static_cast<float>(roots.size()) * kRate)),
-                   0.0f);
-    platform::synth::normalize(samples, peak);
-    return share(platform::synth::makeClip(name, kRate, std::move(samples)));
+    // Exactly whole bars, so the loop keeps the beat (the clip's length cuts what rings on past them).
+    const auto frames = static_cast<std::size_t>(std::lround(bar * static_cast<float>(roots.size()) * kRate));
+    return later(name, frames, [s, frames, peak] {
+        std::vector<float> samples = platform::synth::render(s);
+        samples.resize(frames, 0.0f);
+        platform::synth::normalize(samples, peak);
+        return samples;
+    });
 }
 
 } // namespace
@@ -316,6 +343,21 @@ const SoundClips& GameSoundClips() {
     // Immutable once made; every scene shares the same clips.
     static const SoundClips clips = MakeSoundClips();
     return clips;
+}
+
+bool MakeNextSoundClip() {
+    const SoundClips& c = GameSoundClips();
+    // What the menu plays comes first, then the car, then the rest of a drive.
+    const platform::ClipRef* order[] = {&c.menuMusic, &c.click,      &c.engine,     &c.engineLoad,
+                                        &c.reverse,   &c.screech,    &c.scrape,     &c.thump,
+                                        &c.hit,       &c.afterStart, &c.checkPoint, &c.diamond,
+                                        &c.levelWin,  &c.levelFail,  &c.driveMusic, &c.rain};
+    for (const platform::ClipRef* clip : order)
+        if (!(*clip)->ready()) {
+            (*clip)->pcm();
+            return true;
+        }
+    return false;
 }
 
 platform::Object& AddSoundSet(platform::Scene& scene) {

@@ -24,10 +24,13 @@ struct SoundClips {
     platform::ClipRef driveMusic; // loops: the tune under a drive
 };
 
-// Generates every clip afresh.
+// Every clip afresh; each one's samples are made when first needed (see platform::deferredClip).
 SoundClips MakeSoundClips();
-// The game's clips, generated on first use and shared from then on.
+// The game's clips, set up on first use and shared from then on.
 const SoundClips& GameSoundClips();
+// Makes the samples of one game clip not made yet, the menu's tune first; false when none was left. A
+// front-end that sounds calls it once a frame, so a clip is seldom made in the frame that first plays it.
+bool MakeNextSoundClip();
 // Adds the "SoundsManager" object, its SoundsManager holding the game's six event sounds.
 platform::Object& AddSoundSet(platform::Scene& scene);
 // Adds the "Music" object, looping a tune on the music bus quietly under the effects from the scene's start.

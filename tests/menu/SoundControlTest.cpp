@@ -2,6 +2,8 @@
 
 #include "menu/SoundTextureChanger.h"
 #include "menu/SoundsManager.h"
+#include "platform/Audio.h"
+#include "platform/Log.h"
 #include "platform/Synth.h"
 #include "scenes/Scenes.h"
 #include "scenes/SoundClips.h"
@@ -284,7 +286,8 @@ TEST(SoundTextureChangerTest, IsOnlyData) {
 namespace {
 
 bool isLoop(const std::string& name) {
-    return name == "rain" || name == "engine";
+    return name == "rain" || name == "engine" || name == "engineLoad" || name == "reverse" ||
+           name == "screech" || name == "menuMusic" || name == "driveMusic";
 }
 
 float largestStep(const std::vector<float>& s) {
@@ -317,14 +320,24 @@ TEST(SoundClipsTest, EveryClipIsNamedBoundedAndFreeOfClicks) {
                           {c.levelFail, "levelFail"},
                           {c.hit, "hit"},
                           {c.rain, "rain"},
-                          {c.engine, "engine"}};
+                          {c.engine, "engine"},
+                          {c.engineLoad, "engineLoad"},
+                          {c.reverse, "reverse"},
+                          {c.screech, "screech"},
+                          {c.scrape, "scrape"},
+                          {c.thump, "thump"},
+                          {c.menuMusic, "menuMusic"},
+                          {c.driveMusic, "driveMusic"}};
     for (const Case& k : cases) {
         ASSERT_NE(k.clip, nullptr) << k.name;
         const platform::AudioClip& clip = *k.clip;
         EXPECT_EQ(clip.name, k.name);
         ASSERT_GT(clip.sampleRate, 0) << k.name;
+        const std::size_t declared = clip.frames();
+        const std::vector<float>& samples = clip.pcm();
+        EXPECT_EQ(samples.size(), declared) << k.name;
         float peak = 0.0f;
-        for (float s : clip.samples) {
+        for (float s : samples) {
             ASSERT_TRUE(std::isfinite(s)) << k.name;
             peak = std::max(peak, std::fabs(s));
         }
@@ -332,17 +345,16 @@ TEST(SoundClipsTest, EveryClipIsNamedBoundedAndFreeOfClicks) {
         EXPECT_GT(peak, 0.2f) << k.name << " is audible";
         if (isLoop(k.name)) {
             EXPECT_GE(clip.length(), 0.5f) << k.name;
-            EXPECT_LE(std::fabs(clip.samples.back() - clip.samples.front()),
-                      1.01f * largestStep(clip.samples))
+            EXPECT_LE(std::fabs(samples.back() - samples.front()), 1.01f * largestStep(samples))
                 << k.name << " loops without a seam";
         } else {
             EXPECT_LE(clip.length(), 2.0f) << k.name << " is short";
-            EXPECT_LT(std::fabs(clip.samples.front()), 1e-3f) << k.name << " starts in silence";
+            EXPECT_LT(std::fabs(samples.front()), 1e-3f) << k.name << " starts in silence";
             // Fades in over more than the first quarter millisecond, and out well before the end.
             const std::size_t quarterMs = static_cast<std::size_t>(clip.sampleRate / 4000);
             const std::size_t tenMs = static_cast<std::size_t>(clip.sampleRate / 100);
-            EXPECT_LT(loudest(clip.samples, 0, quarterMs), 0.5f * peak) << k.name << " fades in";
-            EXPECT_LT(loudest(clip.samples, clip.samples.size() - tenMs, clip.samples.size()), 0.05f * peak)
+            EXPECT_LT(loudest(samples, 0, quarterMs), 0.5f * peak) << k.name << " fades in";
+            EXPECT_LT(loudest(samples, samples.size() - tenMs, samples.size()), 0.05f * peak)
                 << k.name << " fades out";
         }
     }
@@ -356,5 +368,38 @@ TEST(SoundClipsTest, ClipsAreMadeOnceAndShared) {
     // Made afresh, the same recipe gives the same sound.
     SoundClips fresh = MakeSoundClips();
     EXPECT_NE(fresh.hit, a.hit);
-    EXPECT_EQ(fresh.hit->samples, a.hit->samples);
+    EXPECT_EQ(fresh.hit->pcm(), a.hit->pcm());
+}
+
+TEST(SoundClipsTest, ClipsAreMadeOnlyWhenNeededAndTheMenuTuneFirst) {
+    SoundClips c = MakeSoundClips();
+    // Set up, nothing is synthesised, yet every length is known.
+    EXPECT_FALSE(c.menuMusic->ready());
+    EXPECT_FALSE(c.rain->ready());
+    EXPECT_NEAR(c.menuMusic->length(), 8.0f, 1e-3f); // four bars of four half-second beats
+    EXPECT_NEAR(c.engine->length(), 1.0f, 1e-3f);
+    // A voice that only advances (no speaker) never makes its clip; a mix does, once.
+    platform::Log log;
+    platform::Audio audio(log);
+    const int voice = audio.startVoice(c.rain, 1.0f, true);
+    audio.advance(3.0f);
+    EXPECT_TRUE(audio.isVoicePlaying(voice));
+    EXPECT_FALSE(c.rain->ready());
+    std::vector<float> out(2 * 64);
+    audio.mix(out.data(), 64, 22050);
+    EXPECT_TRUE(c.rain->ready());
+    EXPECT_EQ(c.rain->pcm().size(), c.rain->frames());
+}
+
+TEST(SoundClipsTest, TheGameClipsAreMadeOneAtATimeTheMenuTuneFirst) {
+    const SoundClips& c = GameSoundClips();
+    // Earlier tests may have heard some; what is left is made one clip a call.
+    int made = 0;
+    while (MakeNextSoundClip())
+        ++made;
+    EXPECT_LE(made, 16);
+    EXPECT_TRUE(c.menuMusic->ready());
+    EXPECT_TRUE(c.driveMusic->ready());
+    EXPECT_TRUE(c.rain->ready());
+    EXPECT_FALSE(MakeNextSoundClip());
 }

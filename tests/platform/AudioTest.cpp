@@ -522,6 +522,46 @@ TEST(SynthPitch, NoteFrequencyCountsSemitonesFromA4) {
     EXPECT_NEAR(synth::noteFrequency(3), 523.25f, 0.01f);
 }
 
+TEST_F(AudioTest, ADeferredClipIsMadeOnceAtItsFirstMixAndKeepsItsDeclaredLength) {
+    int made = 0;
+    // The maker gives fewer samples than declared: the rest is silence, the length stays.
+    const ClipRef clip = std::make_shared<const AudioClip>(platform::deferredClip("later", 100, 50, [&made] {
+        ++made;
+        return std::vector<float>(30, 0.5f);
+    }));
+    EXPECT_FALSE(clip->ready());
+    EXPECT_EQ(clip->frames(), 50u);
+    EXPECT_FLOAT_EQ(clip->length(), 0.5f);
+    // Advancing needs only the length: a one-shot ends on time, nothing made.
+    const int first = audio.startVoice(clip, 1.0f, false);
+    audio.advance(0.49f);
+    EXPECT_TRUE(audio.isVoicePlaying(first));
+    const int loop = audio.startVoice(clip, 1.0f, true);
+    audio.advance(2.0f);
+    EXPECT_FALSE(audio.isVoicePlaying(first));
+    EXPECT_TRUE(audio.isVoicePlaying(loop));
+    EXPECT_EQ(made, 0);
+    audio.stopVoice(loop);
+    const int once = audio.startVoice(clip, 1.0f, false);
+    const std::vector<float> heard = mix(60);
+    EXPECT_EQ(made, 1);
+    EXPECT_FALSE(audio.isVoicePlaying(once));
+    EXPECT_FLOAT_EQ(heard[29], 0.5f);
+    EXPECT_FLOAT_EQ(heard[30], 0.0f);
+    EXPECT_EQ(clip->pcm().size(), 50u);
+    EXPECT_EQ(made, 1);
+}
+
+TEST(SynthRender, RenderedLengthIsWhatRenderGives) {
+    synth::Sequence s{8000, {}, 0.0f};
+    synth::Note late;
+    late.start = 0.30007f; // a rounded start that reaches a sample past the end of the notes
+    late.duration = 0.1f;
+    s.notes = {synth::Note{}, late};
+    EXPECT_EQ(synth::renderedLength(s), synth::render(s).size());
+    EXPECT_EQ(synth::renderedLength(synth::Sequence{0, {late}, 0.0f}), 0u);
+}
+
 TEST_F(AudioTest, EachBusScalesItsOwnVoicesUnderTheListenerVolume) {
     EXPECT_FLOAT_EQ(audio.busVolume(platform::AudioBus::Effects), 1.0f);
     EXPECT_FLOAT_EQ(audio.busVolume(platform::AudioBus::Music), 1.0f);

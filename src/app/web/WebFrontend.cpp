@@ -3,6 +3,9 @@
 #include "app/ScreenButtons.h"
 #include "gui/ClickEventManager.h"
 #include "platform/Engine.h"
+#include "platform/Scene.h"
+#include "scenes/SoundClips.h"
+#include "state/SceneNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +17,7 @@ namespace {
 
 constexpr int kMaxCanvasExtent = 8192;
 constexpr float kMaxFrameSeconds = 0.25f;
+constexpr double kMaxStartupFrameSeconds = 1.0;
 
 // A canvas extent in drawing-buffer pixels, within 1 .. kMaxCanvasExtent; not-a-number counts as 1.
 int canvasPixels(double css, double ratio) {
@@ -280,9 +284,11 @@ bool WebFrontend::beginFrame(platform::Engine& engine, float& deltaTime) {
     keyActions_.apply(engine);
 
     const double now = emscripten_get_now() / 1000.0;
-    // The first frame has no frame before it to measure from; a stall does not fling the game.
-    deltaTime =
-        lastFrame_ ? static_cast<float>(std::clamp(now - *lastFrame_, 0.0, double(kMaxFrameSeconds))) : 0.0f;
+    // A stall does not fling the game. The start-up scene moves nothing, and its first frames, which set the
+    // graphics up, may be long: there a frame counts as long as it took, so the splash keeps its one second.
+    const bool startup = engine.scene().name() == SceneNames::Startup;
+    const double longest = startup ? kMaxStartupFrameSeconds : kMaxFrameSeconds;
+    deltaTime = lastFrame_ ? static_cast<float>(std::clamp(now - *lastFrame_, 0.0, longest)) : 0.0f;
     lastFrame_ = now;
     return true;
 }
@@ -295,9 +301,15 @@ void WebFrontend::endFrame(platform::Engine& engine) {
     }
     audio_->pump(engine.time().unscaledDeltaTime);
     storage_.syncIfSaved(engine.prefs().path());
+    // The game's sounds are made one a frame while the splash plays, so the menu's first frame and its tune
+    // do not wait for them (the first tap may start the sound at any moment); not in the first frames,
+    // which set the graphics up.
+    if (engine.time().frameCount >= 2) MakeNextSoundClip();
 }
 
 void WebFrontend::play() {
+    // The running scene was made just now: its clock starts here, so the wait for the first frame counts.
+    lastFrame_ = emscripten_get_now() / 1000.0;
     emscripten_set_main_loop_arg(
         [](void* data) {
             WebFrontend& f = self(data);

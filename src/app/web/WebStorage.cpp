@@ -21,7 +21,10 @@ EM_JS(void, web_storage_mount, (const char* folder), {
         FS.mkdir(path);
     } catch (e) {
     }
-    const loaded = () => setTimeout(() => Module.ccall('tarmac_storage_loaded', null, [], []), 0);
+    // The game starts once its progress is loaded and the page has its graphics.
+    const start = () => Module.ccall('tarmac_storage_loaded', null, [], []);
+    const whenGraphics = () => (Module.tarmacWhenGraphics ? Module.tarmacWhenGraphics(start) : start());
+    const loaded = () => setTimeout(whenGraphics, 0);
     const inMemory = (why) => {
         console.warn('no storage: ' + why + '; progress is kept only until the page closes');
         Module.tarmacSyncNow = function() {};
@@ -59,7 +62,7 @@ EM_JS(void, web_storage_mount, (const char* folder), {
     };
     FS.syncfs(true, function(err) {
         if (err) console.error('error: the stored progress could not be loaded: ' + err);
-        Module.ccall('tarmac_storage_loaded', null, [], []);
+        whenGraphics();
     });
 });
 
