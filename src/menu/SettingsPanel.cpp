@@ -99,6 +99,7 @@ void SettingsPanel::refresh() {
         setFace(std::string("Slider_") + slider.name, sliderLabel(slider, s));
     setFace("Btn_TiltInvert", s.tiltInverted ? "INVERT: ON" : "INVERT: OFF");
     setFace("Btn_FpsSwitch", s.showFps ? "FPS: ON" : "FPS: OFF");
+    setFace("Btn_GhostSwitch", s.ghosts ? "GHOSTS: ON" : "GHOSTS: OFF");
 
     const ControlScheme scheme = DrivingScheme();
     const std::pair<const char*, ControlScheme> schemes[] = {{"Btn_SchemeButtons", ControlScheme::Buttons},
@@ -118,12 +119,12 @@ void SettingsPanel::refresh() {
 
     // The keys' focus: the first element of the row.
     const std::pair<Row, const char*> focusOf[] = {
-        {Row::Effects, "Slider_Effects"},   {Row::Music, "Slider_Music"},
-        {Row::Scheme, "Btn_SchemeButtons"}, {Row::Sensitivity, "Slider_Sensitivity"},
-        {Row::DeadZone, "Slider_DeadZone"}, {Row::Calibrate, "Btn_Calibrate"},
-        {Row::Invert, "Btn_TiltInvert"},    {Row::Graphics, "Btn_GraphicsLow"},
-        {Row::Fps, "Btn_FpsSwitch"},        {Row::Restore, "Btn_RestoreDefaults"},
-        {Row::Done, "Btn_SettingsDone"}};
+        {Row::Effects, "Slider_Effects"},      {Row::Music, "Slider_Music"},
+        {Row::Scheme, "Btn_SchemeButtons"},    {Row::Sensitivity, "Slider_Sensitivity"},
+        {Row::DeadZone, "Slider_DeadZone"},    {Row::Calibrate, "Btn_Calibrate"},
+        {Row::Invert, "Btn_TiltInvert"},       {Row::Graphics, "Btn_GraphicsLow"},
+        {Row::Fps, "Btn_FpsSwitch"},           {Row::Ghosts, "Btn_GhostSwitch"},
+        {Row::Restore, "Btn_RestoreDefaults"}, {Row::Done, "Btn_SettingsDone"}};
     for (const auto& [row, name] : focusOf)
         if (platform::ScreenTexture* e = element(name)) {
             const float a = e->color.a;
@@ -169,6 +170,8 @@ void SettingsPanel::step(Row row, int direction) {
         s.tiltInverted = !s.tiltInverted;
     } else if (row == Row::Fps) {
         s.showFps = !s.showFps;
+    } else if (row == Row::Ghosts) {
+        s.ghosts = !s.ghosts;
     } else {
         return;
     }
@@ -197,6 +200,7 @@ void SettingsPanel::press(Row row) {
         return;
     case Row::Invert:
     case Row::Fps:
+    case Row::Ghosts:
         step(row, 1);
         return;
     default:
@@ -255,11 +259,10 @@ bool SettingsPanel::Press(const std::string& name) {
             change(s);
             return true;
         }
-    const std::pair<const char*, Row> buttons[] = {{"Btn_Calibrate", Row::Calibrate},
-                                                   {"Btn_TiltInvert", Row::Invert},
-                                                   {"Btn_FpsSwitch", Row::Fps},
-                                                   {"Btn_RestoreDefaults", Row::Restore},
-                                                   {"Btn_SettingsDone", Row::Done}};
+    const std::pair<const char*, Row> buttons[] = {
+        {"Btn_Calibrate", Row::Calibrate},     {"Btn_TiltInvert", Row::Invert},
+        {"Btn_FpsSwitch", Row::Fps},           {"Btn_GhostSwitch", Row::Ghosts},
+        {"Btn_RestoreDefaults", Row::Restore}, {"Btn_SettingsDone", Row::Done}};
     for (const auto& [id, row] : buttons)
         if (name == id) {
             press(row);

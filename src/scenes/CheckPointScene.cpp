@@ -1,5 +1,6 @@
 #include "platform/MeshBuilder.h"
 #include "scenes/GameArt.h"
+#include "scenes/GhostContent.h"
 #include "scenes/LevelContent.h"
 #include "scenes/Scenes.h"
 #include "scenes/WorldScene.h"
@@ -186,4 +187,5 @@ void BuildCheckPointScene(platform::Scene& scene) {
     AddRain(scene, camera, 40.0f);
     const DrivingScreen screen = AddDrivingScreen(scene, false);
     AddLevelController(scene, screen, kStart, {});
+    AddGhostRuns(scene);
 }

@@ -1,4 +1,5 @@
 #include "scenes/GameArt.h"
+#include "scenes/GhostContent.h"
 #include "scenes/LevelContent.h"
 #include "scenes/Scenes.h"
 #include "scenes/WorldScene.h"
@@ -169,4 +170,5 @@ void BuildTrafficScene(platform::Scene& scene) {
     const DrivingScreen screen = AddDrivingScreen(scene, true);
     GameManager& game = AddLevelController(scene, screen, TrafficCarStart(), EntryZoneSites());
     AddLevelZones(scene, game, *screen.playArea);
+    AddGhostRuns(scene);
 }

@@ -5,6 +5,7 @@
 #include "world/CheckPointManager.h"
 #include "world/GameManager.h"
 #include "world/GateNumber.h"
+#include "world/RunRecorder.h"
 
 #include <limits>
 
@@ -24,6 +25,7 @@ void CheckPointDetector::CheckPointCount() {
 void CheckPointDetector::onTriggerEnter(platform::Object& other) {
     if (other.tag() != "PlayerBody") return;
     engine().log().info("Car Passed");
+    if (RunRecorder* runs = RunRecorder::mstatic_recorder) runs->Mark(object().name());
     // Counted first, so the winning pass leaves no further gate shown.
     if (GameManager* controller = GameManager::mstatic_gameManager) controller->CheckPointsCount();
     if (SoundsManager* sounds = SoundsManager::_instance) SoundsManager::PlayOneShot(sounds->_checkPoint);

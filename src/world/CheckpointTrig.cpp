@@ -3,6 +3,7 @@
 #include "menu/SoundsManager.h"
 #include "world/CheckPointManager.h"
 #include "world/GateNumber.h"
+#include "world/RunRecorder.h"
 
 #include <limits>
 
@@ -23,4 +24,5 @@ void CheckpointTrig::onTriggerEnter(platform::Object& other) {
     }
     if (CheckPointManager* gates = CheckPointManager::mscript_chckpnt)
         gates->CheckPointControl(chckpntNumber);
+    if (RunRecorder* runs = RunRecorder::mstatic_recorder) runs->LoopGate(object().name());
 }

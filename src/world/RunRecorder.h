@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Object.h"
+#include "platform/ScreenText.h"
+#include "world/RunRecording.h"
+
+#include <optional>
+#include <string>
+
+class GhostCar;
+
+// Records every run of a level (a checkpoint run, a lap of the gate loop, a stunt course) step by step,
+// races it against the level's ghost, shows the split at each gate or save point, and keeps a new best run
+// as the level's ghost beside the preference file.
+class RunRecorder : public platform::Component {
+public:
+    static inline RunRecorder* mstatic_recorder = nullptr;
+    // The best time of a lap of the gate loop, kept as a level's best is.
+    static inline const std::string kLoopLevel = "CheckPoint";
+    // How long a split stays on screen, seconds of game time.
+    static constexpr float kSplitSeconds = 2.0f;
+
+    // Set by the scene.
+    GhostCar* mscript_ghost = nullptr;           // the best run's ghost
+    platform::ScreenText* mtext_split = nullptr; // the split against it
+    // Set by the headless runner while it replays a recording: nothing is saved.
+    static inline bool replaying = false;
+
+    void onEnable() override;
+    void onDisable() override;
+    void fixedUpdate() override;
+    void update() override;
+
+    // A run of `level` starts now (level controllers; a retry starts another).
+    void RunStarted(const std::string& level);
+    // The run passed gate or save point `name`: noted, and the split shown against the ghost.
+    void Mark(const std::string& name);
+    // A gate of the endless loop was passed: the first gate ends one lap and starts the next.
+    void LoopGate(const std::string& name);
+    // The run ended; a win in a new best time becomes the level's ghost.
+    void RunEnded(bool won, bool newBest);
+
+    // The run being recorded or the last one ended, and whether one is being recorded.
+    const RunRecording& lastRun() const { return run_; }
+    bool recording() const { return recording_; }
+    // The ghost raced in this run, if there is one.
+    const std::optional<RunRecording>& ghost() const { return ghost_; }
+    // The split text for a difference in seconds: "−1.2 s", "+0.8 s".
+    static std::string SplitText(double seconds);
+
+private:
+    platform::Object* car();
+
+    RunRecording run_;
+    std::optional<RunRecording> ghost_;
+    bool recording_ = false;
+    std::int32_t step_ = 0; // steps since the run started (also past the most kept)
+    float splitLeft_ = 0.0f;
+    platform::Object* car_ = nullptr;
+};

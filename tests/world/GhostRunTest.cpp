@@ -1,0 +1,193 @@
+// The best run's ghost raced in the next attempt of a checkpoint run, the splits at its gates, and a
+// recorded session played again to the bit; the recording's own format and file handling.
+
+#include "platform/DurableFile.h"
+#include "state/LevelResults.h"
+#include "support/HeadlessRun.h"
+#include "world/RunRecorder.h"
+#include "world/RunRecording.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<RunRecording> readRun(const fs::path& file) {
+    const platform::FileRead read = platform::ReadWholeFile(file, 64u << 20);
+    std::string problem;
+    if (read.status != platform::FileRead::Status::Ok) return std::nullopt;
+    return DecodeRun(read.bytes, problem);
+}
+
+// The gates of level 3 from its start, as its committed script drives them.
+const char* kLevel3Gates = "58.00 -3.00 77.00 -1.65 77.00 -40.00 77.00 -77.00 40.00 -77.00 3.00 -77.00 3.00 "
+                           "-40.00 3.00 0.00 3.00 40.00 3.00 77.00 40.00 77.00";
+
+// The event lines a replay must give again, stamps and all.
+std::vector<std::string> runEvents(const HeadlessRun& r) {
+    std::vector<std::string> events;
+    for (const std::string& line : r.lines())
+        for (const char* event :
+             {"log: Car Passed", "log: LevelComplete", "log: LevelFail", "log: Level time:"})
+            if (line.find(event) != std::string::npos) events.push_back(line);
+    return events;
+}
+
+bool sameBits(const RunStep& a, const RunStep& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+} // namespace
+
+TEST(GhostRuns, LevelThreeWonTwiceRacesTheFirstRunSplitsAtEachGateKeepsTheFasterAndReplaysToTheBit) {
+    TempDir dir;
+    const fs::path first = dir.path / "first.run", second = dir.path / "second.run";
+    std::ostringstream script;
+    script << "pref int z2 3\npress Tutorial\nwait 0.5\n"
+           << "drive 3.00 -215.00 5.90 -1.10 40.00 0.00 stop max 90\npress PlayGame\nwait 0.5\n"
+           << "drive " << kLevel3Gates << " speed 12 until LevelComplete max 44\n"
+           << "record " << first.string() << "\nwait 1\npress Btn_RetryTimer\n"
+           << "drive " << kLevel3Gates << " speed 16 until LevelComplete max 42\n"
+           << "record " << second.string() << "\ninspect #Player\n";
+    const HeadlessRun live = runHeadless(dir, script.str(), "--scene Traffic");
+    ASSERT_EQ(live.exitCode, 0) << live.err << live.out;
+    ASSERT_EQ(live.with("log: LevelComplete").size(), 2u) << live.out;
+
+    const std::optional<RunRecording> a = readRun(first), b = readRun(second);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->level, "Level3");
+    EXPECT_TRUE(a->won && b->won);
+    EXPECT_LT(b->endStep, a->endStep) << "the second run is the faster";
+    ASSERT_EQ(a->marks.size(), 5u);
+    ASSERT_EQ(b->marks.size(), 5u);
+
+    // No ghost for the first attempt; the first run's for the second.
+    const std::vector<std::string> lines = live.lines();
+    const auto firstWin = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("log: LevelComplete") != std::string::npos;
+    });
+    EXPECT_TRUE(std::none_of(lines.begin(), firstWin, [](const std::string& l) {
+        return l.find("log: Ghost: ") != std::string::npos;
+    })) << "no ghost before the first win";
+    const std::vector<std::string> ghosts = live.with("log: Ghost: Level3");
+    ASSERT_FALSE(ghosts.empty()) << live.out;
+    for (const std::string& g : ghosts)
+        EXPECT_NE(g.find(LapTimeText(static_cast<float>(RunRecording::SecondsAt(a->endStep)))),
+                  std::string::npos)
+            << g;
+    EXPECT_EQ(live.with("log: Ghost saved: Level3").size(), 2u) << "the first win, then the faster one";
+
+    // Each split is the difference of the two runs' times at that gate, to the step.
+    const std::vector<std::string> splits = live.with("log: Split: ");
+    ASSERT_EQ(splits.size(), 5u) << live.out;
+    for (std::size_t i = 0; i < 5; ++i) {
+        ASSERT_EQ(a->marks[i].name, b->marks[i].name);
+        char want[64];
+        std::snprintf(want, sizeof want, "log: Split: %s %+.2f s", b->marks[i].name.c_str(),
+                      RunRecording::SecondsAt(b->marks[i].step) - RunRecording::SecondsAt(a->marks[i].step));
+        EXPECT_NE(splits[i].find(want), std::string::npos) << splits[i] << " wanted " << want;
+    }
+
+    // The faster run is now the level's ghost.
+    const std::optional<RunRecording> ghost = readRun(GhostPath(dir.path / "prefs.txt", "Level3"));
+    ASSERT_TRUE(ghost);
+    EXPECT_EQ(ghost->endStep, b->endStep);
+    ASSERT_EQ(ghost->steps.size(), b->steps.size());
+    EXPECT_TRUE(std::equal(ghost->steps.begin(), ghost->steps.end(), b->steps.begin(), sameBits));
+
+    // The recording plays the whole session again: the same gates, win and times, and the same final pose.
+    TempDir again;
+    const HeadlessRun replay = runHeadless(again, "replay " + second.string() + "\ninspect #Player\n");
+    ASSERT_EQ(replay.exitCode, 0) << replay.err << replay.out;
+    EXPECT_EQ(replay.with("replay: the run matches its recording").size(), 1u) << replay.out;
+    EXPECT_EQ(runEvents(replay), runEvents(live));
+    EXPECT_EQ(replay.with("inspect: #Player"), live.with("inspect: #Player"));
+    EXPECT_TRUE(replay.with("log: Ghost saved").empty()) << "a replay saves nothing";
+}
+
+TEST(GhostRuns, ARecordingComesBackWholeAndADamagedOneIsRefused) {
+    RunRecording run;
+    run.level = "StuntScene02";
+    run.car = 4;
+    run.won = true;
+    run.endStep = 3;
+    run.marks = {{"SavePoint1", 2}};
+    for (int i = 0; i < 3; ++i)
+        run.steps.push_back(PackStep(platform::Vec3(i, 0.5f, -i),
+                                     platform::angleAxis(30.0f * i, platform::Vec3(0, 1, 0)), -12.0f, 0.5f,
+                                     -1.0f, i == 1));
+    run.finalPosition = platform::Vec3(1.25f, 2.5f, -3.75f);
+    run.tape = "tape";
+    const std::string bytes = EncodeRun(run);
+    std::string problem;
+    const std::optional<RunRecording> back = DecodeRun(bytes, problem);
+    ASSERT_TRUE(back) << problem;
+    EXPECT_EQ(back->level, run.level);
+    EXPECT_EQ(back->car, 4);
+    EXPECT_EQ(back->marks[0].name, "SavePoint1");
+    EXPECT_EQ(back->tape, "tape");
+    EXPECT_EQ(back->finalPosition, run.finalPosition);
+    ASSERT_EQ(back->steps.size(), 3u);
+    EXPECT_TRUE(sameBits(back->steps[1], run.steps[1]));
+    EXPECT_EQ(back->steps[0].wheelSteer, -24) << "half degrees";
+    EXPECT_EQ(back->steps[1].handBrake, 1);
+    EXPECT_NEAR(glm::angle(StepRotation(back->steps[2])), glm::radians(60.0f), 1e-3f);
+
+    struct Damage {
+        const char* what;
+        std::string bytes;
+    };
+    std::string flipped = bytes;
+    flipped[40] ^= 0x10;
+    std::string otherTuning = bytes;
+    const std::uint32_t tuning = RunRecording::kTuningVersion + 1;
+    std::memcpy(otherTuning.data() + 14, &tuning, sizeof tuning);
+    const std::vector<Damage> damaged = {{"empty", ""},
+                                         {"cut short", bytes.substr(0, bytes.size() - 5)},
+                                         {"one bit flipped", flipped},
+                                         {"another tuning", otherTuning},
+                                         {"not a run", std::string(200, 'x')}};
+    for (const Damage& d : damaged)
+        EXPECT_FALSE(DecodeRun(d.bytes, problem)) << d.what;
+}
+
+TEST(GhostRuns, ADamagedGhostIsSetAsideAndItsLastGoodCopyRaced) {
+    TempDir dir;
+    const fs::path file = GhostPath(dir.path / "prefs.txt", "Level5");
+    EXPECT_EQ(file, dir.path / "ghosts" / "Level5.run");
+    RunRecording run;
+    run.level = "Level5";
+    run.steps.resize(10);
+    run.endStep = 10;
+    ASSERT_EQ(SaveRun(file, run), "");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "tarmac-run scribbled";
+    std::vector<std::string> said;
+    const std::optional<RunRecording> loaded =
+        LoadRun(file, [&](const std::string& l) { said.push_back(l); });
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->steps.size(), 10u);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("kept it as"), std::string::npos) << said[0];
+    EXPECT_FALSE(fs::exists(file)) << "set aside, not deleted in place";
+
+    // Both gone bad: no ghost, and nothing worse.
+    std::ofstream(platform::WithSuffix(file, ".bak"), std::ios::binary | std::ios::trunc) << "x";
+    said.clear();
+    EXPECT_FALSE(LoadRun(file, [&](const std::string& l) { said.push_back(l); }));
+    EXPECT_EQ(said.size(), 1u);
+    EXPECT_FALSE(LoadRun(dir.path / "none.run", {})) << "no ghost yet";
+}
+
+TEST(GhostRuns, SplitsReadAsAScoreboardShowsThem) {
+    EXPECT_EQ(RunRecorder::SplitText(-1.2), "\u22121.2 s");
+    EXPECT_EQ(RunRecorder::SplitText(0.8), "+0.8 s");
+    EXPECT_EQ(RunRecorder::SplitText(0.0), "+0.0 s");
+    EXPECT_EQ(RunRecorder::SplitText(-0.04), "+0.0 s");
+    EXPECT_EQ(RunRecorder::SplitText(-12.36), "\u221212.4 s");
+}
