@@ -21,10 +21,11 @@ using platform::Scene;
 using platform::Vec3;
 
 // See-through enough to drive into, clear enough to follow.
-constexpr float kGhostAlpha = 0.38f;
+constexpr float kGhostAlpha = 0.55f;
 
-// The chosen car's body and wheels, tinted `tint`, with no collider, body, vehicle or sound.
-GhostCar& addShowCar(Scene& scene, const std::string& name, Color tint) {
+// The chosen car's body and wheels, tinted `tint`, with no collider, body, vehicle or sound. A glowing car
+// (unlit) stands out of the road in any light, as a ghost should.
+GhostCar& addShowCar(Scene& scene, const std::string& name, Color tint, bool glowing) {
     const int carNumber = std::clamp(StaticVariables::sv_carSelectedNumber + 1, 1, 10);
     const CarShape shape = MenuCarShape(carNumber);
     Object& car = scene.createObject(name);
@@ -32,6 +33,7 @@ GhostCar& addShowCar(Scene& scene, const std::string& name, Color tint) {
     auto& body = scene.createObject("Body", &car).addComponent<platform::Renderer>();
     body.mesh = MenuCarBodyMesh(carNumber);
     body.color = tint;
+    body.unlit = glowing;
     const platform::MeshRef wheel = MenuCarWheelMesh(carNumber);
     for (std::size_t i = 0; i < 4; ++i) {
         Object& hub = scene.createObject("Wheel" + std::to_string(i + 1), &car);
@@ -39,6 +41,7 @@ GhostCar& addShowCar(Scene& scene, const std::string& name, Color tint) {
         auto& tyre = scene.createObject("Tyre", &hub).addComponent<platform::Renderer>();
         tyre.mesh = wheel;
         tyre.color = tint;
+        tyre.unlit = glowing;
         if (i < 2) ghost.mg_frontWheels.push_back(&hub);
     }
     return ghost;
@@ -77,7 +80,7 @@ void addReplayButton(Scene& scene, UIparent& page) {
 void addReplay(Scene& scene) {
     Object& o = scene.createObject("RunReplay");
     auto& replay = o.addComponent<RunReplay>();
-    replay.mscript_car = &addShowCar(scene, "ReplayCar", Color(1, 1, 1, 1));
+    replay.mscript_car = &addShowCar(scene, "ReplayCar", Color(1, 1, 1, 1), false);
     Object& controls = scene.createObject("ReplayControls");
     AddButton(scene, "Btn_ReplayBack", "BACK", onPage(24, 680, 36), 160, 96, &controls);
     AddButton(scene, "Btn_ReplayCamera", "CAMERA", onPage(720, 680, 36), 200, 96, &controls);
@@ -98,7 +101,7 @@ void addReplay(Scene& scene) {
 void AddGhostRuns(Scene& scene) {
     Object& o = scene.createObject("RunRecorder");
     auto& recorder = o.addComponent<RunRecorder>();
-    recorder.mscript_ghost = &addShowCar(scene, "GhostCar", Color(0.75f, 0.88f, 1.0f, kGhostAlpha));
+    recorder.mscript_ghost = &addShowCar(scene, "GhostCar", Color(0.62f, 0.9f, 1.0f, kGhostAlpha), true);
 
     // The split, under the timer: over the play area, so it goes with it.
     recorder.mtext_split = &addText(scene, "GhostSplit", onPage(640, 596, 8), 44, scene.find("PlayArea"));

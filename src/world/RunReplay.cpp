@@ -91,9 +91,11 @@ void RunReplay::Close() {
 }
 
 void RunReplay::showPlayer(bool visible) {
-    if (platform::Object* car = scene().findWithTag("Player"))
-        for (platform::Renderer* r : car->getComponentsInChildren<platform::Renderer>(true))
-            r->visible = visible;
+    // The car that stands at the end of the run, and the arrow that floats over it, stand aside meanwhile.
+    for (const char* tag : {"Player", "ArrowDirection"})
+        if (platform::Object* o = scene().findWithTag(tag))
+            for (platform::Renderer* r : o->getComponentsInChildren<platform::Renderer>(true))
+                r->visible = visible;
 }
 
 void RunReplay::update() {
@@ -119,9 +121,11 @@ platform::Vec3 RunReplay::TracksidePoint(const RunRecording& run, std::size_t st
     const RunStep& s = run.steps[at];
     const platform::Vec3 ahead = StepRotation(s) * platform::Vec3(0, 0, 1);
     const platform::Vec3 right(ahead.z, 0.0f, -ahead.x);
-    const float side = glm::length(right) > 1e-3f ? 1.0f : 0.0f;
-    return StepPosition(s) + (side > 0 ? glm::normalize(right) * 9.0f : platform::Vec3(9, 0, 0)) +
-           platform::Vec3(0, 3.5f, 0);
+    // Over the verge at the road's edge: near enough to keep out of the buildings that line a street.
+    constexpr float kAside = 5.5f, kUp = 4.5f;
+    const platform::Vec3 across =
+        glm::length(right) > 1e-3f ? glm::normalize(right) : platform::Vec3(1, 0, 0);
+    return StepPosition(s) + across * kAside + platform::Vec3(0, kUp, 0);
 }
 
 void RunReplay::lateUpdate() {

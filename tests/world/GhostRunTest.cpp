@@ -191,3 +191,31 @@ TEST(GhostRuns, SplitsReadAsAScoreboardShowsThem) {
     EXPECT_EQ(RunRecorder::SplitText(-0.04), "+0.0 s");
     EXPECT_EQ(RunRecorder::SplitText(-12.36), "\u221212.4 s");
 }
+
+// The pictures of the README: the ghost ahead with the split under the timer, then the replay of that run
+// from beside the road. Level 3 won fast, then driven slowly, so that the ghost draws away.
+TEST(GhostRuns, ScreenshotsShowTheGhostWithItsSplitAndTheReplaysTracksideCamera) {
+    TempDir dir;
+    const fs::path folder = fs::path(TARMAC_RESOURCE_DIR).parent_path() / "docs" / "screenshots";
+    const std::string ghostShot = (folder / "ghost-split.png").string();
+    const std::string replayShot = (folder / "replay-trackside.png").string();
+    std::ostringstream script;
+    script << "pref int z2 3\npress Tutorial\nwait 0.5\n"
+           << "drive 3.00 -215.00 5.90 -1.10 40.00 0.00 stop max 90\npress PlayGame\nwait 0.5\n"
+           << "drive " << kLevel3Gates
+           << " speed 18 until LevelComplete max 44\nwait 1\npress Btn_RetryTimer\n"
+           << "drive 58.00 -3.00 77.00 -1.65 77.00 -40.00 77.00 -77.00 40.00 -77.00 speed 11\n"
+           << "drive 24.00 -77.00 speed 11\nscreenshot " << ghostShot << "\n"
+           << "drive 3.00 -77.00 3.00 -40.00 3.00 0.00 3.00 40.00 3.00 77.00 40.00 77.00 speed 11 until "
+              "LevelComplete max 44\n"
+           << "wait 1.5\npress Btn_Replay\nwait 6\npress Btn_ReplayCamera\nwait 3\nscreenshot " << replayShot
+           << "\npress Btn_ReplayBack\nwait 1\ninspect Btn_Replay\n";
+    const HeadlessRun r = runHeadless(dir, script.str(), "--scene Traffic");
+    if (r.exitCode == 4 && r.err.find("cannot open graphics") != std::string::npos) GTEST_SKIP() << r.err;
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(r.with("log: Split: CheckPoint2 +").empty()) << "behind the ghost at the second gate";
+    EXPECT_EQ(r.with("log: Replay: Level3").size(), 1u);
+    EXPECT_EQ(r.with("screenshot: ").size(), 2u);
+    // Back on the win page, its REPLAY button where it was.
+    EXPECT_NE(r.with("inspect: Btn_Replay").at(0).find("rect=(500,130,280,100)"), std::string::npos);
+}
