@@ -60,30 +60,35 @@ private:
 } // namespace
 
 void InputTape::begin(const std::string& scene, const std::string& prefsBytes) {
+    givenUp_ = false;
     bytes_.assign(kMagic);
     putText(bytes_, scene);
     putText(bytes_, prefsBytes);
 }
 
 void InputTape::prefInt(const std::string& key, int value) {
+    if (givenUp_) return;
     bytes_ += 'P';
     putText(bytes_, key);
     put(bytes_, value);
 }
 
 void InputTape::prefFloat(const std::string& key, float value) {
+    if (givenUp_) return;
     bytes_ += 'F';
     putText(bytes_, key);
     put(bytes_, value);
 }
 
 void InputTape::place(const std::string& tag, platform::Vec3 at) {
+    if (givenUp_) return;
     bytes_ += 'L';
     putText(bytes_, tag);
     putVec(bytes_, at);
 }
 
 void InputTape::frame(const platform::Input& in, float dt) {
+    if (givenUp_) return;
     bytes_ += 'I';
     put(bytes_, dt);
     put(bytes_, static_cast<std::uint16_t>(in.touches.size()));
@@ -124,6 +129,13 @@ void InputTape::frame(const platform::Input& in, float dt) {
     put(bytes_, in.pixelsPerPoint);
     put(bytes_, in.safeInsets);
     put(bytes_, static_cast<std::int32_t>(in.primaryFinger));
+    bound();
+}
+
+void InputTape::bound() {
+    if (bytes_.size() <= kMaxBytes) return;
+    givenUp_ = true;
+    std::string().swap(bytes_);
 }
 
 std::optional<TapePlayer> TapePlayer::open(std::string_view bytes, std::string& problem) {

@@ -21,11 +21,17 @@ public:
     void place(const std::string& tag, platform::Vec3 at);
     // The input and duration of the frame about to run.
     void frame(const platform::Input& input, float dt);
-    // The whole tape as bytes (stored inside a recorded run).
+    // The whole tape as bytes (stored inside a recorded run); empty once it outgrew kMaxBytes.
     const std::string& bytes() const { return bytes_; }
+    // The most a tape keeps (an hour or more of play): a longer session keeps none rather than grow on.
+    static constexpr std::size_t kMaxBytes = 16u << 20;
 
 private:
+    // Gives the tape up when it has grown past its bound.
+    void bound();
+
     std::string bytes_;
+    bool givenUp_ = false;
 };
 
 // Plays a tape back.
