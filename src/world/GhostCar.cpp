@@ -5,7 +5,6 @@
 
 void GhostCar::onStart() {
     // Nothing to show until a run gives it a pose.
-    if (!object().activeSelf()) return;
     Hide();
 }
 

@@ -2,6 +2,8 @@
 // recorded session played again to the bit; the recording's own format and file handling.
 
 #include "platform/DurableFile.h"
+#include "platform/PreferenceStore.h"
+#include "state/GameSettings.h"
 #include "state/LevelResults.h"
 #include "support/HeadlessRun.h"
 #include "world/RunRecorder.h"
@@ -109,6 +111,27 @@ TEST(GhostRuns, LevelThreeWonTwiceRacesTheFirstRunSplitsAtEachGateKeepsTheFaster
     EXPECT_EQ(runEvents(replay), runEvents(live));
     EXPECT_EQ(replay.with("inspect: #Player"), live.with("inspect: #Player"));
     EXPECT_TRUE(replay.with("log: Ghost saved").empty()) << "a replay saves nothing";
+}
+
+TEST(GhostRuns, WithGhostsSwitchedOffTheNextAttemptRacesNoGhostButTheBestIsStillKept) {
+    TempDir dir;
+    {
+        platform::PreferenceStore prefs(dir.path / "prefs.txt");
+        prefs.setInt(SettingsKeys::Ghosts, 0);
+        ASSERT_TRUE(prefs.flush());
+    }
+    std::ostringstream script;
+    script << "pref int z2 3\npress Tutorial\nwait 0.5\n"
+           << "drive 3.00 -215.00 5.90 -1.10 40.00 0.00 stop max 90\npress PlayGame\nwait 0.5\n"
+           << "drive " << kLevel3Gates
+           << " speed 16 until LevelComplete max 44\nwait 1\npress Btn_RetryTimer\n"
+           << "drive " << kLevel3Gates << " speed 16 until LevelComplete max 44\n";
+    const HeadlessRun r = runHeadless(dir, script.str(), "--scene Traffic");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.with("log: LevelComplete").size(), 2u);
+    EXPECT_TRUE(r.with("log: Ghost: ").empty()) << r.out;
+    EXPECT_TRUE(r.with("log: Split: ").empty()) << r.out;
+    EXPECT_FALSE(r.with("log: Ghost saved: Level3").empty()) << "kept for when ghosts are on again";
 }
 
 TEST(GhostRuns, ARecordingComesBackWholeAndADamagedOneIsRefused) {
