@@ -1,11 +1,13 @@
 #include "world/RunRecorder.h"
 
+#include "platform/Collider.h"
 #include "platform/Engine.h"
 #include "platform/Vehicle.h"
 #include "state/GameSettings.h"
 #include "state/LevelResults.h"
 #include "state/StaticVariables.h"
 #include "world/GhostCar.h"
+#include "world/SavePoint.h"
 
 #include <cmath>
 #include <cstdio>
@@ -32,7 +34,32 @@ std::string RunRecorder::SplitText(double seconds) {
     return (seconds < 0.0 && tenths > 0 ? "\u2212" : "+") + std::string(digits);
 }
 
+void RunRecorder::findSavePoints() {
+    savePointsFound_ = true;
+    for (SavePoint* point : scene().componentsOfType<SavePoint>()) {
+        const auto* box = point->object().getComponent<platform::BoxCollider>();
+        if (!box) continue;
+        const platform::Transform& t = point->transform();
+        // The car's middle is inside once its nose has reached the line, and until its tail has left it.
+        constexpr float kCarHalfLength = 2.2f;
+        savePoints_.push_back(Line{point->object().name(), t.position() + t.rotation() * box->center,
+                                   t.rotation(),
+                                   box->size * 0.5f + platform::Vec3(0.0f, 0.5f, kCarHalfLength)});
+    }
+}
+
+void RunRecorder::passSavePoints(platform::Vec3 carPosition) {
+    for (const Line& line : savePoints_) {
+        const platform::Vec3 local = glm::inverse(line.rotation) * (carPosition - line.at);
+        if (std::fabs(local.x) > line.half.x || std::fabs(local.y) > line.half.y ||
+            std::fabs(local.z) > line.half.z)
+            continue;
+        if (!run_.MarkStep(line.name)) Mark(line.name);
+    }
+}
+
 void RunRecorder::RunStarted(const std::string& level) {
+    if (!savePointsFound_) findSavePoints();
     run_ = RunRecording{};
     run_.level = level;
     run_.car = StaticVariables::sv_carSelectedNumber + 1;
@@ -64,6 +91,7 @@ void RunRecorder::fixedUpdate() {
                                       vehicle ? vehicle->accelInput() : 0.0f, vehicle && vehicle->handBrake));
         run_.finalPosition = t.position();
         run_.finalRotation = t.rotation();
+        passSavePoints(t.position());
     }
     if (ghost_ && mscript_ghost) {
         const std::size_t at = std::min(static_cast<std::size_t>(step_), ghost_->steps.size() - 1);

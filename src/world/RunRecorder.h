@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class GhostCar;
 
@@ -34,7 +35,8 @@ public:
 
     // A run of `level` starts now (level controllers; a retry starts another).
     void RunStarted(const std::string& level);
-    // The run passed gate or save point `name`: noted, and the split shown against the ghost.
+    // The run passed gate `name`: noted, and the split shown against the ghost. Save points are found by the
+    // recorder itself, since each goes once it is used and a retry from the start passes them again.
     void Mark(const std::string& name);
     // A gate of the endless loop was passed: the first gate ends one lap and starts the next.
     void LoopGate(const std::string& name);
@@ -51,6 +53,17 @@ public:
 
 private:
     platform::Object* car();
+    // The save points of the course, taken when its first run starts.
+    struct Line {
+        std::string name;
+        platform::Vec3 at{0};
+        platform::Quat rotation = platform::identityRotation();
+        platform::Vec3 half{0}; // half the space across, up and along that counts as passing
+    };
+    void findSavePoints();
+    void passSavePoints(platform::Vec3 carPosition);
+    std::vector<Line> savePoints_;
+    bool savePointsFound_ = false;
 
     RunRecording run_;
     std::optional<RunRecording> ghost_;

@@ -1,7 +1,6 @@
 #include "world/SavePoint.h"
 
 #include "world/LevelManager.h"
-#include "world/RunRecorder.h"
 
 void SavePoint::onTriggerEnter(platform::Object& other) {
     if (other.tag() != "Player") return;
@@ -9,6 +8,5 @@ void SavePoint::onTriggerEnter(platform::Object& other) {
     if (object().destroyed()) return;
     if (LevelManager* controller = LevelManager::mscript_levelManager)
         controller->SaveLevelPoint(transform());
-    if (RunRecorder* runs = RunRecorder::mstatic_recorder) runs->Mark(object().name());
     object().destroy();
 }

@@ -113,6 +113,35 @@ TEST(GhostRuns, LevelThreeWonTwiceRacesTheFirstRunSplitsAtEachGateKeepsTheFaster
     EXPECT_TRUE(replay.with("log: Ghost saved").empty()) << "a replay saves nothing";
 }
 
+TEST(GhostRuns, AStuntCourseDrivenAgainFromItsStartSplitsAtEverySavePointThoughTheyAreUsedUp) {
+    TempDir dir;
+    const fs::path first = dir.path / "first.run", second = dir.path / "second.run";
+    const std::string course =
+        "drive 0.00 8.00 0.00 20.00 0.00 60.00 0.00 90.00 0.00 98.00 0.00 101.00 0.00 "
+        "161.00 1.06 173.16 4.22 184.94 17.90 222.53 31.58 260.12 until LevelComplete max 150\n";
+    const HeadlessRun r =
+        runHeadless(dir,
+                    "wait 0.5\n" + course + "record " + first.string() +
+                        "\nwait 1\npress Btn_RetryStuntStart\n" + course + "record " + second.string() + "\n",
+                    "--scene StuntScene01");
+    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+    const std::optional<RunRecording> a = readRun(first), b = readRun(second);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->level, "StuntScene01");
+    ASSERT_FALSE(a->marks.empty());
+    ASSERT_EQ(b->marks.size(), a->marks.size())
+        << "every save point again, though each went at its first pass";
+    EXPECT_EQ(r.with("log: Ghost: StuntScene01").size(), 1u) << r.out;
+    const std::vector<std::string> splits = r.with("log: Split: SavePoint");
+    ASSERT_EQ(splits.size(), b->marks.size()) << r.out;
+    for (std::size_t i = 0; i < splits.size(); ++i) {
+        char want[64];
+        std::snprintf(want, sizeof want, "log: Split: %s %+.2f s", b->marks[i].name.c_str(),
+                      RunRecording::SecondsAt(b->marks[i].step) - RunRecording::SecondsAt(a->marks[i].step));
+        EXPECT_NE(splits[i].find(want), std::string::npos) << splits[i] << " wanted " << want;
+    }
+}
+
 TEST(GhostRuns, WithGhostsSwitchedOffTheNextAttemptRacesNoGhostButTheBestIsStillKept) {
     TempDir dir;
     {
