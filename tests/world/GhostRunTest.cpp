@@ -163,6 +163,47 @@ TEST(GhostRuns, WithGhostsSwitchedOffTheNextAttemptRacesNoGhostButTheBestIsStill
     EXPECT_FALSE(r.with("log: Ghost saved: Level3").empty()) << "kept for when ghosts are on again";
 }
 
+TEST(GhostRuns, ALapOfTheGateLoopRunsFromGateOneToGateOneAndTheBestLapIsRacedByGateName) {
+    TestEngine t;
+    t.engine.scenes().add("Loop", [](platform::Scene& s) {
+        s.createObject("Car").setTag("Player");
+        s.createObject("RunRecorder").addComponent<RunRecorder>();
+    });
+    ASSERT_TRUE(t.engine.start("Loop"));
+    t.frames(1);
+    RunRecorder* runs = RunRecorder::mstatic_recorder;
+    ASSERT_NE(runs, nullptr);
+    runs->LoopGate("CheckPoint2");
+    EXPECT_FALSE(runs->recording()) << "the first lap starts at gate 1";
+    runs->LoopGate("CheckPoint1");
+    t.frames(60);
+    runs->LoopGate("CheckPoint2");
+    t.frames(60);
+    runs->LoopGate("CheckPoint1");
+    // The lap went to the ghost and the next lap races it.
+    const std::optional<RunRecording> lap = LoadRun(GhostPath(t.dir.path / "prefs.txt", "CheckPoint"), {});
+    ASSERT_TRUE(lap);
+    EXPECT_TRUE(lap->won);
+    ASSERT_EQ(lap->marks.size(), 1u);
+    EXPECT_EQ(lap->marks[0].name, "CheckPoint2");
+    EXPECT_TRUE(runs->recording());
+    ASSERT_TRUE(runs->ghost());
+    EXPECT_EQ(runs->ghost()->endStep, lap->endStep);
+    EXPECT_NEAR(t.engine.prefs().getFloat("best.CheckPoint"), RunRecording::SecondsAt(lap->endStep), 1e-4);
+
+    // The later laps pass other gates (the loop hands them out further on each time): splits by name.
+    t.frames(30);
+    runs->LoopGate("CheckPoint3");
+    runs->LoopGate("CheckPoint2");
+    const std::int32_t now = runs->lastRun().marks.back().step;
+    char want[64];
+    std::snprintf(want, sizeof want, "Split: CheckPoint2 %+.2f s",
+                  RunRecording::SecondsAt(now) - RunRecording::SecondsAt(lap->marks[0].step));
+    EXPECT_NE(t.frameOf(platform::Log::Level::Info, want), -1) << want;
+    EXPECT_EQ(t.frameOf(platform::Log::Level::Info, "Split: CheckPoint3 +0.00 s"), -1)
+        << "gate 3 had no time";
+}
+
 TEST(GhostRuns, ARecordingComesBackWholeAndADamagedOneIsRefused) {
     RunRecording run;
     run.level = "StuntScene02";
