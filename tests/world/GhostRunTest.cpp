@@ -204,6 +204,38 @@ TEST(GhostRuns, ALapOfTheGateLoopRunsFromGateOneToGateOneAndTheBestLapIsRacedByG
         << "gate 3 had no time";
 }
 
+TEST(GhostRuns, TheRunnerSaysWhyItCannotRecordOrReplay) {
+    TempDir dir;
+    const fs::path ghost = dir.path / "ghost.run";
+    RunRecording noTape;
+    noTape.level = "Level3";
+    noTape.steps.resize(3);
+    ASSERT_EQ(SaveRun(ghost, noTape), "");
+    std::ofstream(dir.path / "junk.run") << "not a run at all";
+    struct Case {
+        const char* what;
+        std::string script;
+        std::string options;
+        int exitCode;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"a scene without levels", "frames 2\nrecord " + (dir.path / "x.run").string() + "\n",
+         "--scene FreeRoam", 3, "record: this scene records no runs"},
+        {"no file", "replay " + (dir.path / "none.run").string() + "\n", "", 2, "cannot read the recording"},
+        {"not a run", "replay " + (dir.path / "junk.run").string() + "\n", "", 2, "not a recorded run"},
+        {"a ghost, with no input", "replay " + ghost.string() + "\n", "", 2, "holds no input tape"},
+        {"not first", "frames 1\nreplay " + ghost.string() + "\n", "", 2,
+         "replay must be the script's first command"},
+        {"no file named", "replay\n", "", 2, "expected: replay FILE"},
+    };
+    for (const Case& c : cases) {
+        const HeadlessRun r = runHeadless(dir, c.script, c.options);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << c.what << ": " << r.err;
+    }
+}
+
 TEST(GhostRuns, ARecordingComesBackWholeAndADamagedOneIsRefused) {
     RunRecording run;
     run.level = "StuntScene02";
