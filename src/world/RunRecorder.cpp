@@ -126,7 +126,7 @@ void RunRecorder::Mark(const std::string& name) {
 }
 
 void RunRecorder::LoopGate(const std::string& name) {
-    if (name != "CheckPoint1") {
+    if (name != kFirstLoopGate) {
         Mark(name);
         return;
     }

@@ -3,6 +3,7 @@
 #include "platform/Component.h"
 #include "platform/Object.h"
 #include "platform/ScreenText.h"
+#include "state/SceneNames.h"
 #include "world/RunRecording.h"
 
 #include <optional>
@@ -17,8 +18,9 @@ class GhostCar;
 class RunRecorder : public platform::Component {
 public:
     static inline RunRecorder* mstatic_recorder = nullptr;
-    // The best time of a lap of the gate loop, kept as a level's best is.
-    static inline const std::string kLoopLevel = "CheckPoint";
+    // A lap of the gate loop is kept under its scene's name, as a level's best is; it runs from gate 1 round.
+    static inline const std::string kLoopLevel = SceneNames::CheckPoint;
+    static inline const std::string kFirstLoopGate = "CheckPoint1";
     // How long a split stays on screen, seconds of game time.
     static constexpr float kSplitSeconds = 2.0f;
 
