@@ -4,6 +4,7 @@
 #include "platform/Time.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <system_error>
@@ -52,6 +53,7 @@ public:
     }
     bool raw(void* into, std::size_t n) {
         if (rest_.size() < n) return false;
+        if (n == 0) return true; // an empty run has no steps to copy into
         std::memcpy(into, rest_.data(), n);
         rest_.remove_prefix(n);
         return true;
@@ -133,7 +135,8 @@ std::string EncodeRun(const RunRecording& run) {
         w.put(mark.step);
     }
     w.put(static_cast<std::uint32_t>(run.steps.size()));
-    w.bytes.append(reinterpret_cast<const char*>(run.steps.data()), run.steps.size() * sizeof(RunStep));
+    if (!run.steps.empty())
+        w.bytes.append(reinterpret_cast<const char*>(run.steps.data()), run.steps.size() * sizeof(RunStep));
     w.text(run.tape);
     w.put(platform::Checksum64(w.bytes));
     return std::move(w.bytes);

@@ -264,6 +264,11 @@ TEST(GhostRuns, ARecordingComesBackWholeAndADamagedOneIsRefused) {
     EXPECT_EQ(back->steps[1].handBrake, 1);
     EXPECT_NEAR(glm::angle(StepRotation(back->steps[2])), glm::radians(60.0f), 1e-3f);
 
+    // A run recorded before its first step has nothing in it, and comes back as such.
+    const std::optional<RunRecording> empty = DecodeRun(EncodeRun(RunRecording{}), problem);
+    ASSERT_TRUE(empty) << problem;
+    EXPECT_TRUE(empty->steps.empty());
+
     struct Damage {
         const char* what;
         std::string bytes;
