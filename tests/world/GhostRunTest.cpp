@@ -142,6 +142,51 @@ TEST(GhostRuns, AStuntCourseDrivenAgainFromItsStartSplitsAtEverySavePointThoughT
     }
 }
 
+// The replay's clock, from its caption ("REPLAY  CHASE  ×1   0:01.0"), in seconds.
+double replayClock(const std::string& inspectLine) {
+    const std::size_t colon = inspectLine.rfind(':');
+    if (colon == std::string::npos || colon < 1) return -1.0;
+    int minutes = 0;
+    float seconds = 0;
+    if (std::sscanf(inspectLine.c_str() + inspectLine.rfind(' ', colon) + 1, "%d:%f", &minutes, &seconds) !=
+        2)
+        return -1.0;
+    return minutes * 60.0 + seconds;
+}
+
+TEST(GhostRuns, TheReplayPlaysTheRunAtOnceOrTwiceTheSpeedPausesChangesCameraAndGoesBackToThePage) {
+    TempDir dir;
+    const std::string course =
+        "drive 0.00 8.00 0.00 20.00 0.00 60.00 0.00 90.00 0.00 98.00 0.00 101.00 0.00 "
+        "161.00 1.06 173.16 4.22 184.94 17.90 222.53 31.58 260.12 until LevelComplete max 150\n";
+    const HeadlessRun r =
+        runHeadless(dir,
+                    "wait 0.5\n" + course +
+                        "wait 1\npress Btn_Replay\nwait 1\ninspect ReplayCaption\n"
+                        "press Btn_ReplaySpeed\nwait 1\ninspect ReplayCaption\n"
+                        "press Btn_ReplayPause\nwait 1\ninspect ReplayCaption\n"
+                        "press Btn_ReplayCamera\nframes 1\ninspect ReplayCaption\n"
+                        "press Btn_ReplayBack\nwait 1\ninspect ReplayCar\ninspect ReplayControls\n"
+                        "inspect Btn_Replay\n",
+                    "--scene StuntScene01");
+    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+    const std::vector<std::string> captions = r.with("inspect: ReplayCaption");
+    ASSERT_EQ(captions.size(), 4u) << r.out;
+    EXPECT_NE(captions[0].find("CHASE  \u00D71"), std::string::npos) << captions[0];
+    EXPECT_NEAR(replayClock(captions[0]), 1.0, 0.1) << captions[0];
+    // A second more at twice the speed, then a second paused.
+    EXPECT_NE(captions[1].find("\u00D72"), std::string::npos) << captions[1];
+    EXPECT_NEAR(replayClock(captions[1]) - replayClock(captions[0]), 2.0, 0.1) << captions[1];
+    EXPECT_NE(captions[2].find("PAUSED"), std::string::npos) << captions[2];
+    EXPECT_NEAR(replayClock(captions[2]) - replayClock(captions[1]), 0.0, 0.05) << captions[2];
+    EXPECT_NE(captions[3].find("TRACKSIDE"), std::string::npos) << captions[3];
+    // Back: the replay's car and buttons gone, the win page with its REPLAY button in again.
+    EXPECT_NE(r.with("inspect: ReplayCar").at(0).find("active=false"), std::string::npos);
+    EXPECT_NE(r.with("inspect: ReplayControls").at(0).find("active=false"), std::string::npos);
+    EXPECT_NE(r.with("inspect: Btn_Replay").at(0).find("rect=(500,130,280,100)"), std::string::npos)
+        << r.with("inspect: Btn_Replay").at(0);
+}
+
 TEST(GhostRuns, WithGhostsSwitchedOffTheNextAttemptRacesNoGhostButTheBestIsStillKept) {
     TempDir dir;
     {
