@@ -1,8 +1,13 @@
 // The best run's ghost raced in the next attempt of a checkpoint run, the splits at its gates, and a
 // recorded session played again to the bit; the recording's own format and file handling.
 
+#include "platform/AudioSource.h"
+#include "platform/Collider.h"
 #include "platform/DurableFile.h"
 #include "platform/PreferenceStore.h"
+#include "platform/Renderer.h"
+#include "platform/RigidBody.h"
+#include "scenes/GhostContent.h"
 #include "state/GameSettings.h"
 #include "state/LevelResults.h"
 #include "support/HeadlessRun.h"
@@ -185,6 +190,45 @@ TEST(GhostRuns, TheReplayPlaysTheRunAtOnceOrTwiceTheSpeedPausesChangesCameraAndG
     EXPECT_NE(r.with("inspect: ReplayControls").at(0).find("active=false"), std::string::npos);
     EXPECT_NE(r.with("inspect: Btn_Replay").at(0).find("rect=(500,130,280,100)"), std::string::npos)
         << r.with("inspect: Btn_Replay").at(0);
+}
+
+TEST(GhostRuns, TheGhostStandsStillWhileTheGameIsPausedAndDrivesOnWhenItResumes) {
+    TempDir dir;
+    std::ostringstream script;
+    script << "pref int z2 3\npress Tutorial\nwait 0.5\n"
+           << "drive 3.00 -215.00 5.90 -1.10 40.00 0.00 stop max 90\npress PlayGame\nwait 0.5\n"
+           << "drive " << kLevel3Gates
+           << " speed 16 until LevelComplete max 44\nwait 1\npress Btn_RetryTimer\n"
+           << "drive 58.00 -3.00 77.00 -1.65 77.00 -20.00 speed 12\n"
+           << "press Btn_Pause\nwait 1\ninspect GhostCar\nwait 1\ninspect GhostCar\n"
+           << "press Btn_Resume\nwait 0.5\ninspect GhostCar\n";
+    const HeadlessRun r = runHeadless(dir, script.str(), "--scene Traffic");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::string> at = r.with("inspect: GhostCar");
+    ASSERT_EQ(at.size(), 3u) << r.out;
+    const auto position = [](const std::string& line) { return line.substr(line.find("position=")); };
+    EXPECT_NE(at[0].find("active=true"), std::string::npos) << at[0];
+    EXPECT_EQ(position(at[0]), position(at[1])) << "paused";
+    EXPECT_NE(position(at[1]), position(at[2])) << "resumed";
+}
+
+TEST(GhostRuns, TheGhostAndTheReplaysCarOnlyShow) {
+    TestEngine t;
+    t.engine.scenes().add("Ghosts", [](platform::Scene& s) { AddGhostRuns(s); });
+    ASSERT_TRUE(t.engine.start("Ghosts"));
+    t.frames(2);
+    for (const char* name : {"GhostCar", "ReplayCar"}) {
+        platform::Object* car = t.scene().findIncludingInactive(name);
+        ASSERT_NE(car, nullptr) << name;
+        EXPECT_FALSE(car->activeSelf()) << name << " shows only while a run gives it poses";
+        EXPECT_TRUE(car->getComponentsInChildren<platform::Collider>(true).empty()) << name;
+        EXPECT_EQ(car->getComponentInChildren<platform::RigidBody>(true), nullptr) << name;
+        EXPECT_EQ(car->getComponentInChildren<platform::AudioSource>(true), nullptr) << name;
+        EXPECT_FALSE(car->getComponentsInChildren<platform::Renderer>(true).empty()) << name;
+    }
+    const auto* ghostBody =
+        t.scene().findIncludingInactive("GhostCar")->getComponentInChildren<platform::Renderer>(true);
+    EXPECT_LT(ghostBody->color.a, 1.0f) << "the ghost is see-through";
 }
 
 TEST(GhostRuns, WithGhostsSwitchedOffTheNextAttemptRacesNoGhostButTheBestIsStillKept) {
