@@ -13,6 +13,7 @@
 #include "app/LogLines.h"
 #include "app/ScreenButtons.h"
 #include "app/StateDump.h"
+#include "platform/DurableFile.h"
 #include "platform/Engine.h"
 #include "platform/Format.h"
 #include "platform/ImageFile.h"
@@ -26,16 +27,34 @@
 #include "state/GameSettings.h"
 #include "state/SceneNames.h"
 #include "state/StaticVariables.h"
+#include "world/RunRecorder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
+
+// A folder of its own for a replay's copy of the preferences, gone when the replay is.
+struct ReplayFolder {
+    std::filesystem::path path;
+    ReplayFolder() {
+        path = std::filesystem::temp_directory_path() / ("tarmac-replay-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path);
+    }
+    ~ReplayFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    ReplayFolder(const ReplayFolder&) = delete;
+    ReplayFolder& operator=(const ReplayFolder&) = delete;
+};
 
 // Short fixed-point text for positions and sizes: at most three decimals, no trailing zeros.
 std::string num(float v) {
@@ -151,8 +170,99 @@ std::string HeadlessRunner::stamp(platform::Engine& engine) const {
     return timeStamp(engine.time());
 }
 
+bool HeadlessRunner::replayFrame(platform::Engine& engine, float& deltaTime) {
+    using K = TapePlayer::Step::Kind;
+    for (;;) {
+        TapePlayer::Step step = replay_->next();
+        switch (step.kind) {
+        case K::PrefInt:
+            engine.prefs().setInt(step.name, step.intValue);
+            tape_.prefInt(step.name, step.intValue);
+            break;
+        case K::PrefFloat:
+            engine.prefs().setFloat(step.name, step.floatValue);
+            tape_.prefFloat(step.name, step.floatValue);
+            break;
+        case K::Place:
+            if (platform::Object* target = engine.scene().findWithTag(step.name))
+                target->transform().setPosition(step.at);
+            tape_.place(step.name, step.at);
+            break;
+        case K::Frame:
+            engine.input() = std::move(step.input);
+            deltaTime = step.dt;
+            tape_.frame(engine.input(), deltaTime);
+            return true;
+        case K::Damaged:
+            err_ << "replay: the recording's input tape breaks off\n";
+            exitCode_ = 3;
+            [[fallthrough]];
+        case K::End:
+            replay_.reset();
+            checkReplay(engine);
+            return false;
+        }
+    }
+}
+
+void HeadlessRunner::checkReplay(platform::Engine& engine) {
+    RunRecorder* recorder = RunRecorder::mstatic_recorder;
+    const RunRecording& want = *replayed_;
+    std::string differs;
+    if (!recorder) {
+        differs = "no run was recorded in this scene";
+    } else {
+        const RunRecording& got = recorder->lastRun();
+        auto sameBits = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+        if (got.level != want.level) {
+            differs = "it ran " + platform::quoted(got.level) + ", not " + platform::quoted(want.level);
+        } else if (got.steps.size() != want.steps.size()) {
+            differs = std::to_string(got.steps.size()) + " steps, not " + std::to_string(want.steps.size());
+        } else if (got.won != want.won || got.endStep != want.endStep) {
+            differs = "it ended at step " + std::to_string(got.endStep) + (got.won ? " won" : "") +
+                      ", not at step " + std::to_string(want.endStep) + (want.won ? " won" : "");
+        } else if (got.marks.size() != want.marks.size() ||
+                   !std::equal(got.marks.begin(), got.marks.end(), want.marks.begin(),
+                               [](const RunMark& a, const RunMark& b) {
+                                   return a.name == b.name && a.step == b.step;
+                               })) {
+            differs = "its gates came at other steps";
+        } else if (!std::equal(got.steps.begin(), got.steps.end(), want.steps.begin(), sameBits)) {
+            differs = "its poses went another way";
+        } else if (!sameBits(got.finalPosition, want.finalPosition) ||
+                   !sameBits(got.finalRotation, want.finalRotation)) {
+            differs = "its final pose is not the same to the bit";
+        }
+    }
+    if (differs.empty()) {
+        out_ << stamp(engine) << " replay: the run matches its recording (" << want.steps.size()
+             << " steps, final pose bit for bit)\n";
+    } else {
+        out_ << stamp(engine) << " replay: the run differs from its recording: " << differs << "\n";
+        exitCode_ = 3;
+    }
+    replayed_.reset();
+}
+
+void HeadlessRunner::record(platform::Engine& engine, const ScriptCommand& cmd) {
+    RunRecorder* recorder = RunRecorder::mstatic_recorder;
+    if (!recorder) {
+        stop(cmd, "record: this scene records no runs");
+        return;
+    }
+    RunRecording run = recorder->lastRun();
+    run.tape = tape_.bytes();
+    if (std::string problem = SaveRun(cmd.name, run); !problem.empty()) {
+        stop(cmd, "record: " + problem);
+        return;
+    }
+    out_ << stamp(engine) << " record: " << cmd.name << " (" << run.level << ", " << run.steps.size()
+         << " steps)\n";
+}
+
 bool HeadlessRunner::beginFrame(platform::Engine& engine, float& deltaTime) {
     if (stopped_) return false;
+    if (replay_ && replayFrame(engine, deltaTime)) return true;
     platform::Input& in = engine.input();
     in.beginFrame();
     in.keysHeld.clear();
@@ -194,6 +304,7 @@ bool HeadlessRunner::beginFrame(platform::Engine& engine, float& deltaTime) {
     // Keys and controller buttons act as in the windowed game.
     keyActions_.apply(engine);
     deltaTime = dt_;
+    tape_.frame(in, deltaTime);
     return true;
 }
 
@@ -433,14 +544,22 @@ void HeadlessRunner::execute(platform::Engine& engine, const ScriptCommand& cmd)
             return;
         }
         target->transform().setPosition(cmd.vector);
+        tape_.place(cmd.name, cmd.vector);
         break;
     }
     case K::PrefInt:
         engine.prefs().setInt(cmd.name, cmd.intValue);
+        tape_.prefInt(cmd.name, cmd.intValue);
         break;
     case K::PrefFloat:
         engine.prefs().setFloat(cmd.name, cmd.floatValue);
+        tape_.prefFloat(cmd.name, cmd.floatValue);
         break;
+    case K::Record:
+        record(engine, cmd);
+        break;
+    case K::Replay:
+        break; // played from the start, before any other command
     case K::Inspect:
         inspect(engine, cmd.name);
         break;
@@ -625,12 +744,37 @@ int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
         }
         commands = std::move(parsed.commands);
     }
-    const std::filesystem::path prefs =
-        options->prefs ? *options->prefs : platform::PreferenceStore::defaultPath();
+    std::filesystem::path prefs = options->prefs ? *options->prefs : platform::PreferenceStore::defaultPath();
     if (std::string problem = prefsPathProblem(prefs); !problem.empty()) {
         err << "tarmac: " << problem << "\n";
         return kExitBadInput;
     }
+    // A replay plays from its recording's start, on a copy of the preferences it started with.
+    std::optional<TapePlayer> replay;
+    std::optional<RunRecording> replayed;
+    std::optional<ReplayFolder> replayFolder;
+    if (!commands.empty() && commands.front().kind == ScriptCommand::Kind::Replay) {
+        std::string problem;
+        const platform::FileRead read = platform::ReadWholeFile(commands.front().name, 64u << 20);
+        if (read.status != platform::FileRead::Status::Ok) {
+            err << "tarmac: cannot read the recording " << commands.front().name << ": "
+                << (read.problem.empty() ? "no such file" : read.problem) << "\n";
+            return kExitBadInput;
+        }
+        replayed = DecodeRun(read.bytes, problem);
+        if (replayed) replay = TapePlayer::open(replayed->tape, problem);
+        if (!replay) {
+            err << "tarmac: the recording " << commands.front().name << " cannot be replayed: " << problem
+                << "\n";
+            return kExitBadInput;
+        }
+        replayFolder.emplace();
+        prefs = replayFolder->path / "prefs.txt";
+        if (!replay->prefsBytes().empty()) std::ofstream(prefs, std::ios::binary) << replay->prefsBytes();
+        options->scene = replay->scene();
+        RunRecorder::replaying = true;
+    }
+    const platform::FileRead startPrefs = platform::ReadWholeFile(prefs, 16u << 20);
 
     platform::EngineSettings settings;
     settings.prefsPath = prefs;
@@ -654,6 +798,8 @@ int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
     RegisterScenes(engine.scenes());
     const std::string first = options->scene.value_or(SceneNames::Startup);
     if (!checkSceneName(engine, first, err)) return 2;
+    runner.tape().begin(first, startPrefs.bytes);
+    if (replay) runner.startReplay(std::move(*replay), std::move(*replayed));
     startInScene(engine, first);
     if (!options->script) runner.runFor(options->seconds.value_or(5.0));
     platform::runGame(engine, runner);

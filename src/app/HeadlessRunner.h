@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/InputTape.h"
 #include "app/KeyActions.h"
 #include "app/Script.h"
 #include "app/ScriptedDriver.h"
 #include "platform/Frontend.h"
+#include "world/RunRecording.h"
 
 #include <deque>
 #include <filesystem>
@@ -52,6 +54,13 @@ public:
     void noteEvent(const std::string& event);
     // How long `drive` and `waitfor` wait when their script gives no `max`.
     static constexpr double kDefaultMaxSeconds = 120.0;
+    // Everything given to the game from its start, for `record`: begun before the first frame.
+    InputTape& tape() { return tape_; }
+    // Plays the recording's tape before the script's other commands, then checks the run against it.
+    void startReplay(TapePlayer player, RunRecording recording) {
+        replay_ = std::move(player);
+        replayed_ = std::move(recording);
+    }
 
 private:
     KeyActions keyActions_;
@@ -73,6 +82,11 @@ private:
     // The centre of the on-screen part of the frontmost visible button of that name, or none.
     std::optional<platform::Vec2> buttonCentre(platform::Engine& engine, const std::string& name);
     void stop(const ScriptCommand& cmd, const std::string& message);
+    // Feeds the next frame of the tape being replayed; false once it is over.
+    bool replayFrame(platform::Engine& engine, float& deltaTime);
+    // The replayed run against its recording, said in one line.
+    void checkReplay(platform::Engine& engine);
+    void record(platform::Engine& engine, const ScriptCommand& cmd);
     void inspect(platform::Engine& engine, const std::string& what);
     // Draws the frame that last ran offscreen and writes it as a PNG (graphics open on the first one).
     void screenshot(platform::Engine& engine, const ScriptCommand& cmd);
@@ -100,6 +114,9 @@ private:
     };
     std::optional<Active> active_;
     ScriptedDriver driver_;
+    InputTape tape_;
+    std::optional<TapePlayer> replay_;
+    std::optional<RunRecording> replayed_;
     int exitCode_ = 0;
     bool stopped_ = false;
     // The renderer goes before the context it draws with.

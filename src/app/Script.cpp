@@ -297,6 +297,12 @@ struct LineParser {
             cmd.height = height;
             return true;
         }
+        if (op == "record" || op == "replay") {
+            cmd.kind = op == "record" ? K::Record : K::Replay;
+            if (rest.empty()) return fail("expected: " + op + " FILE");
+            cmd.name = rest;
+            return true;
+        }
         if (op == "dump") {
             cmd.kind = K::Dump;
             return count(0, 0, "dump");
@@ -332,6 +338,12 @@ ParsedScript parseScript(std::string_view text) {
             rest += (i > 1 ? " " : "") + p.w[i];
         if (!p.parse(rest)) {
             out.error = ScriptError{lineNumber, p.error};
+            out.commands.clear();
+            return out;
+        }
+        // A replay starts the game from its recording, so nothing may come before it.
+        if (p.cmd.kind == ScriptCommand::Kind::Replay && !out.commands.empty()) {
+            out.error = ScriptError{lineNumber, "replay must be the script's first command"};
             out.commands.clear();
             return out;
         }

@@ -31,7 +31,9 @@ struct ScriptCommand {
         Screenshot,
         Drive,
         WaitFor,
-        Screen
+        Screen,
+        Record,
+        Replay
     };
 
     Kind kind = Kind::Wait;
@@ -43,7 +45,8 @@ struct ScriptCommand {
     platform::TouchPhase phase = platform::TouchPhase::Began;
     platform::Vec2 point{0, 0};     // tap, touch, hold, mouse
     platform::Vec3 vector{0, 0, 0}; // tilt, place
-    std::string name; // press, down (a button), key, place (tag), pref (key), inspect, screenshot (path)
+    std::string name; // press, down (a button), key, place (tag), pref (key), inspect, screenshot, record,
+                      // replay (path)
     int intValue = 0;
     float floatValue = 0.0f;
     std::vector<platform::Vec2> route; // drive: world x and z of each point, in order

@@ -18,6 +18,7 @@
 #include "state/UnlockText.h"
 #include "world/GameManager.h"
 #include "world/LevelManager.h"
+#include "world/RunReplay.h"
 
 #include <functional>
 #include <unordered_map>
@@ -215,6 +216,7 @@ void ClickEventManager::CheckGUIClick(const std::optional<std::string>& clickedG
     // screen's scheme icons.
     if (SettingsPanel* settings = SettingsPanel::mscript_settings; settings && settings->Press(*clickedGUI))
         return;
+    if (RunReplay* replay = RunReplay::mstatic_replay; replay && replay->Press(*clickedGUI)) return;
     auto row = table().find(*clickedGUI);
     if (row != table().end()) {
         row->second();

@@ -100,6 +100,7 @@ void SettingsPanel::refresh() {
         setFace(std::string("Slider_") + slider.name, sliderLabel(slider, s));
     setFace(ObjectNames::Btn_TiltInvert, s.tiltInverted ? "INVERT: ON" : "INVERT: OFF");
     setFace(ObjectNames::Btn_FpsSwitch, s.showFps ? "FPS: ON" : "FPS: OFF");
+    setFace(ObjectNames::Btn_GhostSwitch, s.ghosts ? "GHOSTS: ON" : "GHOSTS: OFF");
 
     const ControlScheme scheme = DrivingScheme();
     const std::pair<std::string, ControlScheme> schemes[] = {
@@ -129,6 +130,7 @@ void SettingsPanel::refresh() {
                                                    {Row::Invert, ObjectNames::Btn_TiltInvert},
                                                    {Row::Graphics, ObjectNames::Btn_GraphicsLow},
                                                    {Row::Fps, ObjectNames::Btn_FpsSwitch},
+                                                   {Row::Ghosts, ObjectNames::Btn_GhostSwitch},
                                                    {Row::Restore, ObjectNames::Btn_RestoreDefaults},
                                                    {Row::Done, ObjectNames::Btn_SettingsDone}};
     for (const auto& [row, name] : focusOf)
@@ -176,6 +178,8 @@ void SettingsPanel::step(Row row, int direction) {
         s.tiltInverted = !s.tiltInverted;
     } else if (row == Row::Fps) {
         s.showFps = !s.showFps;
+    } else if (row == Row::Ghosts) {
+        s.ghosts = !s.ghosts;
     } else {
         return;
     }
@@ -204,6 +208,7 @@ void SettingsPanel::press(Row row) {
         return;
     case Row::Invert:
     case Row::Fps:
+    case Row::Ghosts:
         step(row, 1);
         return;
     default:
@@ -264,11 +269,10 @@ bool SettingsPanel::Press(const std::string& name) {
             change(s);
             return true;
         }
-    const std::pair<std::string, Row> buttons[] = {{ObjectNames::Btn_Calibrate, Row::Calibrate},
-                                                   {ObjectNames::Btn_TiltInvert, Row::Invert},
-                                                   {ObjectNames::Btn_FpsSwitch, Row::Fps},
-                                                   {ObjectNames::Btn_RestoreDefaults, Row::Restore},
-                                                   {ObjectNames::Btn_SettingsDone, Row::Done}};
+    const std::pair<std::string, Row> buttons[] = {
+        {ObjectNames::Btn_Calibrate, Row::Calibrate},     {ObjectNames::Btn_TiltInvert, Row::Invert},
+        {ObjectNames::Btn_FpsSwitch, Row::Fps},           {ObjectNames::Btn_GhostSwitch, Row::Ghosts},
+        {ObjectNames::Btn_RestoreDefaults, Row::Restore}, {ObjectNames::Btn_SettingsDone, Row::Done}};
     for (const auto& [id, row] : buttons)
         if (name == id) {
             press(row);

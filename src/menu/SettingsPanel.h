@@ -32,6 +32,7 @@ public:
         Invert,
         Graphics,
         Fps,
+        Ghosts,
         Restore,
         Done
     };

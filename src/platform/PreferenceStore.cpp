@@ -1,5 +1,6 @@
 #include "platform/PreferenceStore.h"
 
+#include "platform/DurableFile.h"
 #include "platform/Format.h"
 
 #include <cerrno>
@@ -39,15 +40,6 @@ constexpr std::size_t kMaxFileSize = 16u << 20;
 constexpr std::size_t kMaxKeyBytes = 1024;
 // Room for the header and checksum lines.
 constexpr std::size_t kFramingBytes = 64;
-
-std::uint64_t fnv1a(std::string_view bytes) {
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (unsigned char c : bytes) {
-        hash ^= c;
-        hash *= 0x100000001b3ull;
-    }
-    return hash;
-}
 
 void appendHex(std::string& out, std::uint64_t value, int digits) {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -148,7 +140,7 @@ std::string encode(const Values& values) {
         }
         out += '\n';
     }
-    std::uint64_t checksum = fnv1a(out);
+    std::uint64_t checksum = Checksum64(out);
     out += kChecksumTag;
     appendHex(out, checksum, 16);
     out += '\n';
@@ -166,16 +158,6 @@ Contents damaged(std::string problem) {
     return {Contents::Status::Damaged, {}, std::move(problem)};
 }
 
-std::string osError() {
-    return std::generic_category().message(errno);
-}
-
-// Reads errno before building the message, since allocating may change it.
-std::string osFailure(const char* action, const fs::path& path) {
-    const int err = errno;
-    return std::string(action) + " " + path.string() + ": " + std::generic_category().message(err);
-}
-
 Contents parse(std::string_view text) {
     if (text.empty()) return damaged("empty file");
     if (text.back() != '\n') return damaged("truncated: no final newline");
@@ -187,7 +169,7 @@ Contents parse(std::string_view text) {
     if (last.substr(0, kChecksumTag.size()) != kChecksumTag) return damaged("truncated: no checksum line");
     std::uint64_t stored = 0;
     if (!parseHex(last.substr(kChecksumTag.size()), 16, stored)) return damaged("malformed checksum line");
-    if (stored != fnv1a(body)) return damaged("checksum mismatch");
+    if (stored != Checksum64(body)) return damaged("checksum mismatch");
 
     Contents contents{Contents::Status::Ok, {}, {}};
     std::size_t lineNumber = 0;
@@ -228,108 +210,11 @@ Contents parse(std::string_view text) {
     return contents;
 }
 
-// Closes on every path out, so no descriptor leaks on an early return.
-struct FileDescriptor {
-    int fd;
-    explicit FileDescriptor(int fd) : fd(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-    // Closes now, reporting whether the last buffered writes made it.
-    bool close() {
-        int result = ::close(fd);
-        fd = -1;
-        return result == 0;
-    }
-};
-
 Contents readContents(const fs::path& file) {
-    FileDescriptor in(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return {};
-        return damaged("cannot open: " + osError());
-    }
-    std::string text;
-    char buffer[8192];
-    for (;;) {
-        ssize_t n = ::read(in.fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return damaged("cannot read: " + osError());
-        }
-        if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-        if (text.size() > kMaxFileSize) return damaged("file too large");
-    }
-    return parse(text);
-}
-
-fs::path withSuffix(const fs::path& file, const std::string& suffix) {
-    fs::path result = file;
-    result += suffix;
-    return result;
-}
-
-fs::path folderOf(const fs::path& file) {
-    fs::path parent = file.parent_path();
-    return parent.empty() ? fs::path(".") : parent;
-}
-
-// Makes a rename inside `folder` durable. Filesystems that cannot sync a folder say so with EINVAL;
-// there is nothing more to do for them.
-std::string syncFolder(const fs::path& folder) {
-    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.fd < 0) return osFailure("opening folder", folder);
-    if (::fsync(dir.fd) != 0 && errno != EINVAL) return osFailure("syncing folder", folder);
-    return {};
-}
-
-// Replaces `target` with `bytes` so that a crash at any moment leaves either the old or the new file.
-// Returns what went wrong, or nothing.
-std::string writeDurably(const fs::path& target, const std::string& bytes) {
-    const fs::path temp = withSuffix(target, ".tmp");
-    std::string problem;
-    {
-        FileDescriptor out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-        if (out.fd < 0) return osFailure("creating", temp);
-        for (std::size_t done = 0; done < bytes.size() && problem.empty();) {
-            ssize_t n = ::write(out.fd, bytes.data() + done, bytes.size() - done);
-            if (n > 0) {
-                done += static_cast<std::size_t>(n);
-            } else if (n == 0) {
-                problem = "writing " + temp.string() + ": no progress"; // rather than spin forever
-            } else if (errno != EINTR) {
-                problem = osFailure("writing", temp);
-            }
-        }
-        if (problem.empty() && ::fsync(out.fd) != 0) problem = osFailure("syncing", temp);
-        if (problem.empty() && !out.close()) problem = osFailure("closing", temp);
-    }
-    if (problem.empty() && ::rename(temp.c_str(), target.c_str()) != 0)
-        problem = osFailure("renaming", temp) + " (onto " + target.string() + ")";
-    if (!problem.empty()) {
-        ::unlink(temp.c_str());
-        return problem;
-    }
-    return syncFolder(folderOf(target));
-}
-
-// Moves a damaged file out of the way without ever overwriting an earlier one; says where it went.
-std::string setAside(const fs::path& file) {
-    const std::string stem =
-        file.string() + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-    for (int attempt = 1; attempt <= 1000; ++attempt) {
-        fs::path aside = attempt == 1 ? fs::path(stem) : fs::path(stem + "-" + std::to_string(attempt));
-        std::error_code ec;
-        if (fs::exists(fs::symlink_status(aside, ec))) continue;
-        if (::rename(file.c_str(), aside.c_str()) != 0)
-            return "could not move it aside (" + osError() + "), left it in place";
-        syncFolder(folderOf(file));
-        return "kept it as " + aside.string();
-    }
-    return "could not move it aside (too many damaged copies), left it in place";
+    const FileRead read = ReadWholeFile(file, kMaxFileSize);
+    if (read.status == FileRead::Status::Missing) return {};
+    if (read.status == FileRead::Status::Failed) return damaged(read.problem);
+    return parse(read.bytes);
 }
 
 bool sameValue(const std::variant<int, float>& a, const std::variant<int, float>& b) {
@@ -354,14 +239,14 @@ PreferenceStore::PreferenceStore(fs::path file, ErrorSink onError)
 }
 
 void PreferenceStore::load() {
-    const fs::path backup = withSuffix(file_, ".bak");
+    const fs::path backup = WithSuffix(file_, ".bak");
     // A temp file is only ever a save cut short; the real file beside it is still whole. Anything else of
     // that name (a folder) would block every save: it is moved aside like a damaged file.
-    for (const fs::path& temp : {withSuffix(file_, ".tmp"), withSuffix(backup, ".tmp")}) {
+    for (const fs::path& temp : {WithSuffix(file_, ".tmp"), WithSuffix(backup, ".tmp")}) {
         if (::unlink(temp.c_str()) == 0 || errno == ENOENT) continue;
         std::error_code ec;
         if (fs::is_directory(fs::symlink_status(temp, ec)))
-            report("preferences: " + temp.string() + " is a folder in the way of saving; " + setAside(temp));
+            report("preferences: " + temp.string() + " is a folder in the way of saving; " + SetAside(temp));
     }
 
     Contents main = readContents(file_);
@@ -381,10 +266,10 @@ void PreferenceStore::load() {
             return;
         }
         report(prefix + " is missing and its last good copy " + backup.string() + " is damaged (" +
-               copy.problem + "); " + setAside(backup) + "; starting fresh");
+               copy.problem + "); " + SetAside(backup) + "; starting fresh");
         return;
     }
-    std::string line = prefix + " is damaged (" + main.problem + "); " + setAside(file_);
+    std::string line = prefix + " is damaged (" + main.problem + "); " + SetAside(file_);
     if (copy.status == Contents::Status::Ok) {
         values_ = std::move(copy.values);
         dirty_ = true;
@@ -393,7 +278,7 @@ void PreferenceStore::load() {
         line += "; no last good copy at " + backup.string() + ", starting fresh";
     } else {
         line += "; the last good copy " + backup.string() + " is damaged too (" + copy.problem + "), " +
-                setAside(backup) + "; starting fresh";
+                SetAside(backup) + "; starting fresh";
     }
     report(line);
 }
@@ -402,8 +287,8 @@ void PreferenceStore::repairCopy(const fs::path& backup) {
     const Contents copy = readContents(backup);
     if (copy.status != Contents::Status::Damaged) return;
     std::string line = "preferences: the last good copy " + backup.string() + " is damaged (" + copy.problem +
-                       "); " + setAside(backup);
-    const std::string problem = writeDurably(backup, encode(values_));
+                       "); " + SetAside(backup);
+    const std::string problem = WriteDurably(backup, encode(values_));
     report(line + (problem.empty() ? "; wrote it again from " + file_.string()
                                    : "; could not write it again (" + problem + ")"));
 }
@@ -483,9 +368,9 @@ bool PreferenceStore::flush() {
             problem = "creating folder " + parent.string() + ": " + ec.message();
         } else {
             const std::string bytes = encode(values_);
-            problem = writeDurably(file_, bytes);
+            problem = WriteDurably(file_, bytes);
             // The copy is refreshed only once the main file is safely in place.
-            if (problem.empty()) problem = writeDurably(withSuffix(file_, ".bak"), bytes);
+            if (problem.empty()) problem = WriteDurably(WithSuffix(file_, ".bak"), bytes);
         }
     } catch (const std::exception& e) {
         problem = e.what();

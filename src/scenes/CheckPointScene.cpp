@@ -1,3 +1,4 @@
+#include "scenes/GhostContent.h"
 #include "scenes/Scenes.h"
 #include "scenes/WorldKit.h"
 
@@ -5,4 +6,5 @@
 // (resources/worlds/CheckPoint.json).
 void BuildCheckPointScene(platform::Scene& scene) {
     BuildShippedWorld(scene, "CheckPoint");
+    AddGhostRuns(scene);
 }

@@ -255,6 +255,7 @@ SettingsPanel& BuildSettingsPanel(Scene& scene, UIparent& settingsPage) {
     add(ObjectNames::Btn_GraphicsMedium, "MEDIUM", 881, 466, 150, 64);
     add(ObjectNames::Btn_GraphicsHigh, "HIGH", 1042, 466, 150, 64);
     add(ObjectNames::Btn_FpsSwitch, "FPS: OFF", 720, 366, 200, 64);
+    add(ObjectNames::Btn_GhostSwitch, "GHOSTS: ON", 932, 366, 260, 64);
     add(ObjectNames::Btn_RestoreDefaults, "RESTORE DEFAULTS", 90, 260, 556, 76);
     add(ObjectNames::Btn_SettingsDone, "DONE", 962, 150, 230, 90);
     return settings;

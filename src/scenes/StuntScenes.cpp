@@ -7,6 +7,7 @@
 #include "platform/MeshBuilder.h"
 #include "platform/Renderer.h"
 #include "scenes/GameArt.h"
+#include "scenes/GhostContent.h"
 #include "scenes/PlayerCars.h"
 #include "scenes/Scenes.h"
 #include "scenes/StuntCourse.h"
@@ -236,6 +237,7 @@ void BuildStuntScene(Scene& scene, int course) {
     camera.transform().setPosition(layout.start.at + Vec3(0, 2.0f, -6.2f));
 
     AddStuntController(scene);
+    AddGhostRuns(scene);
 }
 
 LevelManager& AddStuntController(Scene& scene) {

@@ -1,3 +1,4 @@
+#include "scenes/GhostContent.h"
 #include "scenes/Scenes.h"
 #include "scenes/WorldKit.h"
 
@@ -5,4 +6,5 @@
 // turbines beyond, and the ten level zones by the roads (resources/worlds/Traffic.json).
 void BuildTrafficScene(platform::Scene& scene) {
     BuildShippedWorld(scene, "Traffic");
+    AddGhostRuns(scene);
 }

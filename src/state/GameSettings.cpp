@@ -62,6 +62,7 @@ GameSettings GameSettings::Load(const platform::PreferenceStore& prefs, const pl
     s.graphics =
         static_cast<GraphicsChoice>(loadInt(prefs, log, K::Graphics, static_cast<int>(d.graphics), 0, 3));
     s.showFps = loadInt(prefs, log, K::ShowFps, d.showFps ? 1 : 0, 0, 1) == 1;
+    s.ghosts = loadInt(prefs, log, K::Ghosts, d.ghosts ? 1 : 0, 0, 1) == 1;
     return s;
 }
 
@@ -76,6 +77,7 @@ void GameSettings::Save(platform::PreferenceStore& prefs) const {
     prefs.setInt(K::TiltInverted, tiltInverted ? 1 : 0);
     prefs.setInt(K::Graphics, static_cast<int>(graphics));
     prefs.setInt(K::ShowFps, showFps ? 1 : 0);
+    prefs.setInt(K::Ghosts, ghosts ? 1 : 0);
 }
 
 void GameSettings::Apply(platform::Engine& engine) const {

@@ -25,6 +25,7 @@ struct GameSettings {
     bool tiltInverted = false;
     GraphicsChoice graphics = GraphicsChoice::None;
     bool showFps = false;
+    bool ghosts = true; // the best run's ghost drives beside the player, with splits at the gates
 
     // The object of the frame-rate readout, which `Apply` shows or hides.
     static inline const std::string kFpsReadout = "FPSReadout";
@@ -56,4 +57,5 @@ inline const std::string TiltDeadZone = "settings.v1.tiltDeadZone";
 inline const std::string TiltInverted = "settings.v1.tiltInverted";
 inline const std::string Graphics = "settings.v1.graphicsQuality";
 inline const std::string ShowFps = "settings.v1.showFps";
+inline const std::string Ghosts = "settings.v1.ghosts";
 } // namespace SettingsKeys

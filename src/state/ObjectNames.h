@@ -69,6 +69,7 @@ inline const std::string Btn_GraphicsLow = "Btn_GraphicsLow";
 inline const std::string Btn_GraphicsMedium = "Btn_GraphicsMedium";
 inline const std::string Btn_GraphicsHigh = "Btn_GraphicsHigh";
 inline const std::string Btn_FpsSwitch = "Btn_FpsSwitch";
+inline const std::string Btn_GhostSwitch = "Btn_GhostSwitch";
 inline const std::string Btn_RestoreDefaults = "Btn_RestoreDefaults";
 inline const std::string Btn_SettingsDone = "Btn_SettingsDone";
 

@@ -6,6 +6,7 @@
 #include "world/CheckPointManager.h"
 #include "world/GameManager.h"
 #include "world/GateNumber.h"
+#include "world/RunRecorder.h"
 
 #include <limits>
 
@@ -25,6 +26,7 @@ void CheckPointDetector::CheckPointCount() {
 void CheckPointDetector::onTriggerEnter(platform::Object& other) {
     if (other.tag() != Tags::PlayerBody) return;
     engine().log().info("Car Passed");
+    if (RunRecorder* runs = RunRecorder::mstatic_recorder) runs->Mark(object().name());
     // Counted first, so the winning pass leaves no further gate shown.
     if (GameManager* controller = GameManager::mstatic_gameManager) controller->CheckPointsCount();
     if (SoundsManager* sounds = SoundsManager::_instance) SoundsManager::PlayOneShot(sounds->_checkPoint);

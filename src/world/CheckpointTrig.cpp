@@ -4,6 +4,7 @@
 #include "state/ObjectNames.h"
 #include "world/CheckPointManager.h"
 #include "world/GateNumber.h"
+#include "world/RunRecorder.h"
 
 #include <limits>
 
@@ -24,4 +25,5 @@ void CheckpointTrig::onTriggerEnter(platform::Object& other) {
     }
     if (CheckPointManager* gates = CheckPointManager::mscript_chckpnt)
         gates->CheckPointControl(chckpntNumber);
+    if (RunRecorder* runs = RunRecorder::mstatic_recorder) runs->LoopGate(object().name());
 }

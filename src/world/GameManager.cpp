@@ -15,6 +15,7 @@
 #include "state/StaticVariables.h"
 #include "world/CheckPointManager.h"
 #include "world/LevelLockManager.h"
+#include "world/RunRecorder.h"
 
 #include <algorithm>
 #include <charconv>
@@ -256,6 +257,8 @@ void GameManager::SetTimerInLevel(float f_setTime, platform::Transform* startPos
     // A time that is not a number cannot count down; it fails at once, as a time of 0 does.
     mf_timerLevel = mf_retryTime = std::isnan(f_setTime) ? 0.0f : f_setTime;
     mb_timerSet = true;
+    if (RunRecorder* runs = RunRecorder::mstatic_recorder)
+        runs->RunStarted(StaticVariables::sv_levelName.value_or(scene().name()));
 }
 
 void GameManager::SetStartPosition(platform::Transform* startPosi) {
@@ -296,6 +299,7 @@ void GameManager::ShowResult(const std::string& levelName) {
                        " stars " + std::to_string(result.stars);
     if (result.newBest) line += " new best";
     engine().log().info(line);
+    if (RunRecorder* runs = RunRecorder::mstatic_recorder) runs->RunEnded(true, result.newBest);
     if (!wired(mtext_result, "GameManager.mtext_result")) return;
     mtext_result->text = "TIME " + LapTimeText(result.seconds) + "    BEST " + LapTimeText(result.best) +
                          "\n" + StarsText(result.stars) + (result.newBest ? "   NEW BEST!" : "");
@@ -309,6 +313,7 @@ void GameManager::levelFail() {
     if (mscript_levelFailUI) mscript_levelFailUI->MoveInGUI();
     mb_timerSet = false;
     engine().log().info("LevelFail");
+    if (RunRecorder* runs = RunRecorder::mstatic_recorder) runs->RunEnded(false, false);
     playClip(&SoundsManager::_levelFail);
 }
 

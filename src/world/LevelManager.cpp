@@ -13,6 +13,7 @@
 #include "state/SceneNames.h"
 #include "state/StaticVariables.h"
 #include "world/GateNumber.h"
+#include "world/RunRecorder.h"
 
 #include <array>
 
@@ -82,6 +83,7 @@ void LevelManager::onStart() {
     mf_runTime = 0.0f;
     SetStartPosition();
     show(Newcontrols, true);
+    if (RunRecorder* runs = RunRecorder::mstatic_recorder) runs->RunStarted(scene().name());
     if (StaticVariables::sv_levelTypeStunt && StaticVariables::sv_levelName) {
         for (const StuntRow& row : kStuntLevels) {
             if (*StaticVariables::sv_levelName != row.scene) continue;
@@ -141,6 +143,7 @@ void LevelManager::RetryWholeLevel() {
         stopCar(mg_playerCar);
     }
     show(mg_playArea, true);
+    if (RunRecorder* runs = RunRecorder::mstatic_recorder) runs->RunStarted(scene().name());
 }
 
 void LevelManager::BackToGame() {
@@ -172,6 +175,7 @@ void LevelManager::LevelWinPage(bool called) {
         if (mtext_result)
             mtext_result->text = "TIME " + LapTimeText(result.seconds) + "    BEST " +
                                  LapTimeText(result.best) + (result.newBest ? "\nNEW BEST!" : "");
+        if (RunRecorder* runs = RunRecorder::mstatic_recorder) runs->RunEnded(true, result.newBest);
     }
     engine().log().info("LevelComplete");
     playClip(&SoundsManager::_levelWin);
@@ -186,6 +190,7 @@ void LevelManager::LevelFail(bool called) {
     stopCar(mg_playerCar);
     if (mscript_levelFailUI) mscript_levelFailUI->MoveInGUI();
     engine().log().info("LevelFail");
+    if (RunRecorder* runs = RunRecorder::mstatic_recorder) runs->RunEnded(false, false);
     playClip(&SoundsManager::_levelFail);
     show(Newcontrols, false);
 }

@@ -1,9 +1,11 @@
 // The real game killed while it saves progress, and the real game unable to save at all.
 
+#include "platform/DurableFile.h"
 #include "platform/PreferenceStore.h"
 #include "support/AsNobody.h"
 #include "support/Sanitizers.h"
 #include "support/TestEngine.h"
+#include "world/RunRecording.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -202,6 +204,88 @@ TEST(CrashSafetyTest, GameKilledWhileSavingNeverLosesOrDamagesProgress) {
         EXPECT_FALSE(p) << *p;
     // How many kills came inside a save, for the record: it depends on the machine's timing.
     RecordProperty("killedInsideSave", std::accumulate(midSave.begin(), midSave.end(), 0));
+}
+
+// A stunt course recorded again and again into its ghost's file, one recording a frame, each acknowledged
+// once it is on disk; killed now and then. Returns what went wrong, or nothing.
+std::optional<std::string> killWhileSavingGhosts(const fs::path& folder, int rounds, std::uint32_t seed,
+                                                 int& midSave) {
+    const fs::path ghost = GhostPath(folder / "prefs.txt", "StuntScene01");
+    const fs::path script = folder / "script.txt";
+    std::mt19937 rng(seed);
+    std::size_t onDisk = 0; // steps in the last recording known to be on disk
+    for (int round = 0; round < rounds; ++round) {
+        const std::string where = folder.filename().string() + " round " + std::to_string(round) + ": ";
+        {
+            std::ofstream s(script);
+            for (int i = 0; i < 300; ++i)
+                s << "frames 1\nrecord " << ghost.string() << "\n";
+        }
+        const int killAfter = std::uniform_int_distribution<int>(1, 30)(rng);
+        const int extraMicros = std::uniform_int_distribution<int>(0, 4000)(rng);
+        Game game = startGame(
+            {"--prefs", (folder / "prefs.txt").string(), "--scene", "StuntScene01", script.string()},
+            std::nullopt);
+        if (game.pid < 0) return where + "cannot start the game";
+        LineReader lines(game.out);
+        int acks = 0;
+        std::size_t acknowledged = onDisk;
+        auto noteAck = [&](const std::string& line) {
+            const std::size_t at = line.find(" steps)");
+            if (line.find(" record: ") == std::string::npos || at == std::string::npos) return;
+            const std::size_t from = line.rfind(' ', at - 1) + 1;
+            acknowledged = std::stoul(line.substr(from, at - from));
+            ++acks;
+        };
+        while (acks < killAfter) {
+            std::optional<std::string> line = lines.next();
+            if (!line) break;
+            noteAck(*line);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(extraMicros));
+        ::kill(game.pid, SIGKILL);
+        while (std::optional<std::string> line = lines.next())
+            noteAck(*line);
+        ::close(game.out);
+        int status = 0;
+        ::waitpid(game.pid, &status, 0);
+        if (acks < killAfter) return where + "the game printed only " + std::to_string(acks) + " recordings";
+        if (fs::exists(platform::WithSuffix(ghost, ".tmp")) ||
+            fs::exists(platform::WithSuffix(platform::WithSuffix(ghost, ".bak"), ".tmp")))
+            ++midSave;
+        std::vector<std::string> said;
+        const std::optional<RunRecording> run =
+            LoadRun(ghost, [&](const std::string& l) { said.push_back(l); });
+        if (!said.empty()) return where + "the ghost was damaged: " + said.front();
+        if (!run) return where + "the ghost is gone";
+        // Each game starts the course afresh, so its recordings only grow within the round.
+        if (run->steps.size() < acknowledged)
+            return where + "a recording of " + std::to_string(acknowledged) + " steps was acknowledged but " +
+                   std::to_string(run->steps.size()) + " are on disk";
+        onDisk = 0;
+    }
+    return std::nullopt;
+}
+
+TEST(CrashSafetyTest, GameKilledWhileSavingAGhostNeverLosesThePreviousOne) {
+    TempDir dir;
+    constexpr int kFolders = 4;
+    constexpr int kRounds = kSanitizedBuild ? 4 : 12;
+    std::vector<std::optional<std::string>> problems(kFolders);
+    std::vector<int> midSave(kFolders, 0);
+    std::vector<std::thread> workers;
+    for (int i = 0; i < kFolders; ++i) {
+        const fs::path folder = dir.path / ("ghosts" + std::to_string(i));
+        fs::create_directories(folder);
+        workers.emplace_back([&problems, &midSave, folder, i] {
+            problems[i] = killWhileSavingGhosts(folder, kRounds, 104729u * (i + 1), midSave[i]);
+        });
+    }
+    for (std::thread& w : workers)
+        w.join();
+    for (const std::optional<std::string>& p : problems)
+        EXPECT_FALSE(p) << *p;
+    RecordProperty("killedInsideGhostSave", std::accumulate(midSave.begin(), midSave.end(), 0));
 }
 
 // Where the game cannot save: a read-only folder, and a file size limit of nothing standing in for a full

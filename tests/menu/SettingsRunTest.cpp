@@ -182,3 +182,13 @@ TEST(SettingsRun, KeysMoveThroughTheMenusButtonsAndTheSettingsRows) {
     EXPECT_FALSE(r.with("log: Btn_Settings").empty()) << r.out;
     EXPECT_NE(r.out.find("\"settings.v1.musicVolume\":0.9"), std::string::npos) << r.out;
 }
+
+TEST(SettingsRun, TheGhostSwitchTurnsGhostsOffAndOnAndIsKept) {
+    TempDir dir;
+    HeadlessRun r = runHeadless(dir, kToPanel + "press Btn_GhostSwitch\nframes 2\ndump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("\"settings.v1.ghosts\":0"), std::string::npos) << r.out;
+    r = runHeadless(dir, kToPanel + "press Btn_GhostSwitch\nframes 2\ndump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("\"settings.v1.ghosts\":1"), std::string::npos) << r.out;
+}
