@@ -96,15 +96,6 @@ ScreenTexture& AddPageButton(Scene& scene, UIparent& page, const std::string& na
     return button;
 }
 
-// A picture that only shows: touches pass through it to whatever lies behind.
-ScreenTexture& AddPicture(Scene& scene, const std::string& name, platform::ImageRef image, Vec3 at,
-                          Object* parent) {
-    const platform::Rect size{0, 0, static_cast<float>(image->width), static_cast<float>(image->height)};
-    ScreenTexture& picture = AddScreenTexture(scene, name, std::move(image), size, at, parent);
-    picture.object().setTag("BG");
-    return picture;
-}
-
 // A page heading on a board, coming in from the top.
 void AddHeading(Scene& scene, UIparent& page, const std::string& name, const std::string& title) {
     ScreenTexture& board =

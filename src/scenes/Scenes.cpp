@@ -29,6 +29,15 @@ platform::Vec3 OnPage(float x, float y, float layer) {
     return platform::Vec3(x / kPageWidth, y / kPageHeight, layer);
 }
 
+platform::ScreenTexture& AddPicture(platform::Scene& scene, const std::string& name, platform::ImageRef image,
+                                    platform::Vec3 screenPosition, platform::Object* parent) {
+    const platform::Rect size{0, 0, static_cast<float>(image->width), static_cast<float>(image->height)};
+    platform::ScreenTexture& picture =
+        AddScreenTexture(scene, name, std::move(image), size, screenPosition, parent);
+    picture.object().setTag("BG");
+    return picture;
+}
+
 platform::Object& AddMainCamera(platform::Scene& scene, bool orthographic) {
     platform::Object& camera = scene.createObject("Main Camera");
     camera.setTag(Tags::MainCamera);

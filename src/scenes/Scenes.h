@@ -37,6 +37,9 @@ platform::ScreenTexture& AddButton(platform::Scene& scene, const std::string& na
 // The sound switch "Btn_Sound" at a screen position.
 platform::Object& AddSoundSwitch(platform::Scene& scene, platform::Vec3 screenPosition,
                                  platform::Object* parent = nullptr);
+// A picture that only shows, at its own size: touches pass through it to whatever lies behind.
+platform::ScreenTexture& AddPicture(platform::Scene& scene, const std::string& name, platform::ImageRef image,
+                                    platform::Vec3 screenPosition, platform::Object* parent = nullptr);
 // A screen texture sized by its pixel inset alone (scale 0, 0, 1) at a screen position.
 platform::ScreenTexture& AddScreenTexture(platform::Scene& scene, const std::string& name,
                                           platform::ImageRef image, platform::Rect inset,

@@ -1,7 +1,6 @@
 #include "scenes/StuntScenes.h"
 
 #include "controls/ChaseCamera.h"
-#include "controls/ForcedReset.h"
 #include "platform/Camera.h"
 #include "platform/Collider.h"
 #include "platform/MeshBuilder.h"
@@ -12,7 +11,6 @@
 #include "scenes/Scenes.h"
 #include "scenes/StuntCourse.h"
 #include "scenes/WorldScene.h"
-#include "state/AchievementHandler.h"
 #include "state/StaticVariables.h"
 #include "world/LevelManager.h"
 #include "world/SavePoint.h"
@@ -249,11 +247,7 @@ LevelManager& AddStuntController(Scene& scene) {
     level.Newcontrols = screen.controls;
     level.mtext_time = screen.runTime;
     level.mtext_result = screen.result;
-    level.mg_tiltControl = screen.tiltControl;
-    level.mg_steerControl = screen.steerControl;
-    level.mg_btnControl = screen.buttonControl;
-
-    scene.createObject("VehicleReset").addComponent<ForcedReset>();
-    scene.createObject("AchievementHandler").addComponent<AchievementHandler>();
+    OpenWorld::WireSteering(level, screen);
+    OpenWorld::AddDriveHelpers(scene);
     return level;
 }

@@ -604,6 +604,15 @@ World Parse(const std::string& text, const std::string& file) {
             Problem{file, "the file", root.is_discarded() ? "not JSON" : "not a JSON object"});
         return w;
     }
+    const char* sections[] = {"about", "light",   "ground", "hills",   "clouds",   "lines",
+                              "roads", "scenery", "gates",  "traffic", "diamonds", "obstacles",
+                              "sky",   "rain",    "start",  "levels"};
+    for (const auto& [key, value] : root.items()) {
+        bool known = false;
+        for (const char* name : sections)
+            known = known || key == name;
+        if (!known) w.problems.push_back(Problem{file, key, "unknown section, not read"});
+    }
     auto section = [&](const char* key) -> std::optional<Entry> {
         const auto it = root.find(key);
         if (it == root.end()) return std::nullopt;

@@ -68,10 +68,7 @@
 namespace OpenWorld {
 
 namespace mb = platform::MeshBuilder;
-using platform::Mat4;
-using platform::Mesh;
-using platform::Object;
-using platform::Scene;
+using platform::Mat4, platform::Mesh, platform::Object, platform::Scene;
 
 namespace {
 
@@ -1199,15 +1196,6 @@ platform::ImageRef boardFor(const std::string& element, const std::string& text 
     return GameArt::Board(text, drivePage().width(element), drivePage().height(element), fontSize);
 }
 
-// A picture that only shows: touches pass through it.
-ScreenTexture& addPicture(Scene& scene, const std::string& name, platform::ImageRef image, Vec3 at,
-                          Object* parent) {
-    const platform::Rect size{0, 0, static_cast<float>(image->width), static_cast<float>(image->height)};
-    ScreenTexture& picture = AddScreenTexture(scene, name, std::move(image), size, at, parent);
-    picture.object().setTag("BG");
-    return picture;
-}
-
 platform::ScreenText& addText(Scene& scene, const std::string& name, Vec3 at, int fontSize, Color color,
                               Object* parent) {
     Object& o = scene.createObject(name, parent);
@@ -1237,7 +1225,7 @@ void slideFrom(Object& element, Edge edge, float delay) {
 UIparent& addLevelEndPage(Scene& scene, const std::string& name, const std::string& title,
                           const std::vector<std::pair<std::string, std::string>>& buttons) {
     Object& page = scene.createObject(name);
-    ScreenTexture& board = addPicture(scene, name + "Board", boardFor("LevelEndBoard", title, 60),
+    ScreenTexture& board = AddPicture(scene, name + "Board", boardFor("LevelEndBoard", title, 60),
                                       drivePage().at("LevelEndBoard"), &page);
     slideFrom(board.object(), Edge::Top, 0.0f);
     const std::string row = "LevelEndButtons";
@@ -1272,8 +1260,8 @@ Object& addPausePage(Scene& scene, const std::string& resume, const std::string&
     Object& pause = scene.createObject(ObjectNames::PausePage);
     pause.setTag(Tags::PausePage);
     const PageLayout& page = drivePage();
-    addPicture(scene, "PauseDim", GameArt::ScreenDim(), page.at("PauseDim"), &pause);
-    addPicture(scene, "PauseBoard", boardFor("PauseBoard", "PAUSED", 60), page.at("PauseBoard"), &pause);
+    AddPicture(scene, "PauseDim", GameArt::ScreenDim(), page.at("PauseDim"), &pause);
+    AddPicture(scene, "PauseBoard", boardFor("PauseBoard", "PAUSED", 60), page.at("PauseBoard"), &pause);
     const std::pair<std::string, std::string> buttons[] = {
         {resume, "PauseResume"}, {restart, "PauseRestart"}, {ObjectNames::Btn_HomeLevel, "PauseHome"}};
     const char* labels[] = {"RESUME", "RESTART", "HOME"};
@@ -1345,7 +1333,7 @@ DrivingControls addDrivingControls(Scene& scene, Object& play, bool wheel, bool 
         steer = "Tilt the phone to steer";
     else if (wheel)
         steer = "Turn the wheel on the left to steer";
-    addPicture(scene, "ControlsHint",
+    AddPicture(scene, "ControlsHint",
                boardFor("ControlsHint", "Hold GAS to go, BRAKE to slow or reverse\n" + steer, 26),
                drivePage().at("ControlsHint"), &controls)
         .object()
@@ -1357,7 +1345,7 @@ DrivingControls addDrivingControls(Scene& scene, Object& play, bool wheel, bool 
 void addAchievementBanner(Scene& scene) {
     Object& holder = scene.createObject("AchievementBanner");
     ScreenTexture& board =
-        addPicture(scene, "AchievementBoard", boardFor("AchievementBoard", "ACHIEVEMENT\n\n", 26),
+        AddPicture(scene, "AchievementBoard", boardFor("AchievementBoard", "ACHIEVEMENT\n\n", 26),
                    drivePage().at("AchievementBoard"), &holder);
     auto& title = board.object().addComponent<platform::ScreenText>();
     title.font = "DejaVuSans-Bold";
@@ -1372,7 +1360,7 @@ void addAchievementBanner(Scene& scene) {
 
 // The speed readout on its panel at the foot of the screen, between the steering and the pedals.
 void addSpeedometer(Scene& scene, Object& play) {
-    addPicture(scene, "SpeedPanel", boardFor("SpeedPanel"), drivePage().at("SpeedPanel"), &play);
+    AddPicture(scene, "SpeedPanel", boardFor("SpeedPanel"), drivePage().at("SpeedPanel"), &play);
     platform::ScreenText& speed =
         addText(scene, "Speed", drivePage().at("Speed"), 34, Color(1, 1, 1, 1), &play);
     speed.object().addComponent<Speedometer>().mtext_speed = &speed;
@@ -1389,7 +1377,7 @@ void addTopButtons(Scene& scene, Object& play, const std::string& pauseButton) {
 
 // The kilometres driven at the top right and the speed readout at the foot of a drive's screen.
 void addDistanceAndSpeed(Scene& scene, Object& play) {
-    addPicture(scene, "DistancePanel", boardFor("DistancePanel"), drivePage().at("DistancePanel"), &play);
+    AddPicture(scene, "DistancePanel", boardFor("DistancePanel"), drivePage().at("DistancePanel"), &play);
     platform::ScreenText& km =
         addText(scene, "DistanceDriven", drivePage().at("DistanceDriven"), 34, Color(1, 1, 1, 1), &play);
     km.text = "0.00 Km";
@@ -1400,7 +1388,7 @@ void addDistanceAndSpeed(Scene& scene, Object& play) {
 // The win page's time, best time and stars: a board under the title that slides in with it, its text
 // centred on it.
 platform::ScreenText& addResultBoard(Scene& scene, Object& page) {
-    ScreenTexture& board = addPicture(scene, "LevelResultBoard", boardFor("LevelResultBoard"),
+    ScreenTexture& board = AddPicture(scene, "LevelResultBoard", boardFor("LevelResultBoard"),
                                       drivePage().at("LevelResultBoard"), &page);
     slideFrom(board.object(), Edge::Top, 0.05f);
     auto& text = board.object().addComponent<platform::ScreenText>();
@@ -1414,20 +1402,15 @@ platform::ScreenText& addResultBoard(Scene& scene, Object& page) {
     return text;
 }
 
-// The win page with its result board and the fail page, each with its row of buttons (name, label).
-struct EndPages {
-    UIparent* win = nullptr;
-    platform::ScreenText* result = nullptr;
-    UIparent* fail = nullptr;
-};
+// The win page with its result board and the fail page, each with its row of buttons (name, label), handed
+// to the screen.
 using ButtonRow = std::vector<std::pair<std::string, std::string>>;
-EndPages addEndPages(Scene& scene, const ButtonRow& winButtons, const std::string& failTitle,
-                     const ButtonRow& failButtons) {
-    EndPages pages;
-    pages.win = &addLevelEndPage(scene, "LevelWinPage", "LEVEL COMPLETE!", winButtons);
-    pages.result = &addResultBoard(scene, pages.win->object());
-    pages.fail = &addLevelEndPage(scene, "LevelFailPage", failTitle, failButtons);
-    return pages;
+template <class Screen>
+void addEndPages(Scene& scene, Screen& screen, const ButtonRow& winButtons, const std::string& failTitle,
+                 const ButtonRow& failButtons) {
+    screen.winPage = &addLevelEndPage(scene, "LevelWinPage", "LEVEL COMPLETE!", winButtons);
+    screen.result = &addResultBoard(scene, screen.winPage->object());
+    screen.failPage = &addLevelEndPage(scene, "LevelFailPage", failTitle, failButtons);
 }
 
 // The achievement banner, the screen-button set, the sound set and the drive's music: last on every drive;
@@ -1479,8 +1462,8 @@ DrivingScreen AddDrivingScreen(Scene& scene, bool timedLevels) {
     addTopButtons(scene, play, ObjectNames::Btn_Pause);
 
     const PageLayout& page = drivePage();
-    addPicture(scene, "DiamondPanel", boardFor("DiamondPanel"), page.at("DiamondPanel"), &play);
-    addPicture(scene, "DiamondIcon", GameArt::GemIcon(), page.at("DiamondIcon"), &play);
+    AddPicture(scene, "DiamondPanel", boardFor("DiamondPanel"), page.at("DiamondPanel"), &play);
+    AddPicture(scene, "DiamondIcon", GameArt::GemIcon(), page.at("DiamondIcon"), &play);
     screen.diamondCount = &addText(scene, "DiamondCount", page.at("DiamondCount"), 40, ink, &play);
     screen.diamondCount->text = "0";
 
@@ -1488,7 +1471,7 @@ DrivingScreen AddDrivingScreen(Scene& scene, bool timedLevels) {
 
     // How far the arrow's goal is, under the arrow; shown while the arrow points.
     ScreenTexture& goalPanel =
-        addPicture(scene, "GoalDistance", boardFor("GoalDistance"), page.at("GoalDistance"), &play);
+        AddPicture(scene, "GoalDistance", boardFor("GoalDistance"), page.at("GoalDistance"), &play);
     auto& goal = goalPanel.object().addComponent<platform::ScreenText>();
     goal.font = "DejaVuSans-Bold";
     goal.fontSize = 28;
@@ -1503,11 +1486,11 @@ DrivingScreen AddDrivingScreen(Scene& scene, bool timedLevels) {
     // The three scheme icons; the chosen one stands out.
     Object& schemes = scene.createObject("ControlSchemes", &play);
     ScreenTexture& steerIcon =
-        addPicture(scene, "SchemeWheel", GameArt::SchemeIcon(0), page.at("SchemeWheel"), &schemes);
+        AddPicture(scene, "SchemeWheel", GameArt::SchemeIcon(0), page.at("SchemeWheel"), &schemes);
     ScreenTexture& buttonIcon =
-        addPicture(scene, "SchemeButtons", GameArt::SchemeIcon(1), page.at("SchemeButtons"), &schemes);
+        AddPicture(scene, "SchemeButtons", GameArt::SchemeIcon(1), page.at("SchemeButtons"), &schemes);
     ScreenTexture& tiltIcon =
-        addPicture(scene, "SchemeTilt", GameArt::SchemeIcon(2), page.at("SchemeTilt"), &schemes);
+        AddPicture(scene, "SchemeTilt", GameArt::SchemeIcon(2), page.at("SchemeTilt"), &schemes);
     for (ScreenTexture* icon : {&steerIcon, &buttonIcon, &tiltIcon})
         icon->keepAspect = true;
     auto& scheme = schemes.addComponent<ControlEnabled>();
@@ -1523,17 +1506,17 @@ DrivingScreen AddDrivingScreen(Scene& scene, bool timedLevels) {
 
     if (timedLevels) {
         Object& timer = scene.createObject("TimerDisplay", &play);
-        addPicture(scene, "TimerPanel", boardFor("TimerPanel"), page.at("TimerPanel"), &timer);
+        AddPicture(scene, "TimerPanel", boardFor("TimerPanel"), page.at("TimerPanel"), &timer);
         platform::ScreenText& time =
             addText(scene, "TimerText", page.at("TimerText"), 46, Color(1, 0.86f, 0.3f, 1), &timer);
         time.object().setTag(Tags::Timer);
         time.text = "0:00";
-        addPicture(scene, "GatePanel", boardFor("GatePanel"), page.at("GatePanel"), &timer);
+        AddPicture(scene, "GatePanel", boardFor("GatePanel"), page.at("GatePanel"), &timer);
         screen.gates = &addText(scene, "GateCount", page.at("GateCount"), 32, ink, &timer);
         screen.gates->text = "GATE 0/5";
         screen.timerDisplay = &timer;
         Object& free = scene.createObject("FreeDriveCaption", &play);
-        addPicture(scene, "FreeDriveBoard", boardFor("FreeDriveBoard", "FOLLOW THE ARROW TO A LEVEL", 24),
+        AddPicture(scene, "FreeDriveBoard", boardFor("FreeDriveBoard", "FOLLOW THE ARROW TO A LEVEL", 24),
                    page.at("FreeDriveBoard"), &free);
         screen.levelNotUI = &free;
     }
@@ -1547,24 +1530,19 @@ DrivingScreen AddDrivingScreen(Scene& scene, bool timedLevels) {
     screen.tutorial = &AddScreenTexture(scene, "Tutorial", boardFor("Tutorial", tutorialText(), 30),
                                         tutorialSize, page.at("Tutorial"), &play);
     ScreenTexture& hand =
-        addPicture(scene, "TutorialHand", GameArt::PointingHand(), TutorialHand::Start, nullptr);
+        AddPicture(scene, "TutorialHand", GameArt::PointingHand(), TutorialHand::Start, nullptr);
     hand.object().setTag(Tags::Tuts);
     hand.object().addComponent<FingerPosi>();
 
     screen.pausePage = &addPausePage(scene, ObjectNames::Btn_Resume, ObjectNames::Btn_Retry);
 
     if (timedLevels) {
-        const EndPages pages = addEndPages(scene,
-                                           {{ObjectNames::Btn_RetryTimer, "AGAIN"},
-                                            {ObjectNames::Btn_BackToGame, "DRIVE ON"},
-                                            {ObjectNames::Btn_HomeLevel, "HOME"}},
-                                           "TIME UP!",
-                                           {{ObjectNames::Btn_RetryTimer, "RETRY"},
-                                            {ObjectNames::Btn_BackToGame, "GIVE UP"},
-                                            {ObjectNames::Btn_HomeLevel, "HOME"}});
-        screen.winPage = pages.win;
-        screen.result = pages.result;
-        screen.failPage = pages.fail;
+        namespace N = ObjectNames;
+        addEndPages(
+            scene, screen,
+            {{N::Btn_RetryTimer, "AGAIN"}, {N::Btn_BackToGame, "DRIVE ON"}, {N::Btn_HomeLevel, "HOME"}},
+            "TIME UP!",
+            {{N::Btn_RetryTimer, "RETRY"}, {N::Btn_BackToGame, "GIVE UP"}, {N::Btn_HomeLevel, "HOME"}});
     }
 
     addDriveSets(scene);
@@ -1624,13 +1602,14 @@ GameManager& AddLevelController(Scene& scene, const DrivingScreen& screen, Vec3 
     game.mtext_goal = screen.goalDistance;
     game.mtext_gates = screen.gates;
     game.mtext_result = screen.result;
-    game.mg_tiltControl = screen.tiltControl;
-    game.mg_steerControl = screen.steerControl;
-    game.mg_btnControl = screen.buttonControl;
+    WireSteering(game, screen);
+    AddDriveHelpers(scene);
+    return game;
+}
 
+void AddDriveHelpers(Scene& scene) {
     scene.createObject("VehicleReset").addComponent<ForcedReset>();
     scene.createObject("AchievementHandler").addComponent<AchievementHandler>();
-    return game;
 }
 
 // ---- The stunt courses' screen.
@@ -1644,7 +1623,7 @@ StuntScreen AddStuntScreen(Scene& scene) {
     screen.playArea = &play;
     addTopButtons(scene, play, ObjectNames::Btn_PauseStunt);
     addDistanceAndSpeed(scene, play);
-    addPicture(scene, "RunTimePanel", boardFor("RunTimePanel"), drivePage().at("RunTimePanel"), &play);
+    AddPicture(scene, "RunTimePanel", boardFor("RunTimePanel"), drivePage().at("RunTimePanel"), &play);
     screen.runTime =
         &addText(scene, "RunTime", drivePage().at("RunTime"), 40, Color(1, 0.86f, 0.3f, 1), &play);
     screen.runTime->text = "0:00.0";
@@ -1656,17 +1635,12 @@ StuntScreen AddStuntScreen(Scene& scene) {
 
     screen.pausePage = &addPausePage(scene, ObjectNames::Btn_ResumeStunt, ObjectNames::Btn_RetryStuntStart);
 
-    const EndPages pages = addEndPages(scene,
-                                       {{ObjectNames::Btn_BackToGameStunt, "DRIVE ON"},
-                                        {ObjectNames::Btn_RetryStuntStart, "AGAIN"},
-                                        {ObjectNames::Btn_HomeLevel, "HOME"}},
-                                       "YOU FELL OFF!",
-                                       {{ObjectNames::Btn_RetryStunt, "SAVE POINT"},
-                                        {ObjectNames::Btn_RetryStuntStart, "RESTART"},
-                                        {ObjectNames::Btn_HomeLevel, "HOME"}});
-    screen.winPage = pages.win;
-    screen.result = pages.result;
-    screen.failPage = pages.fail;
+    namespace N = ObjectNames;
+    addEndPages(
+        scene, screen,
+        {{N::Btn_BackToGameStunt, "DRIVE ON"}, {N::Btn_RetryStuntStart, "AGAIN"}, {N::Btn_HomeLevel, "HOME"}},
+        "YOU FELL OFF!",
+        {{N::Btn_RetryStunt, "SAVE POINT"}, {N::Btn_RetryStuntStart, "RESTART"}, {N::Btn_HomeLevel, "HOME"}});
 
     addDriveSets(scene);
     return screen;

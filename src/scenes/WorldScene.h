@@ -209,6 +209,16 @@ platform::Object& AddDrivingCamera(platform::Scene& scene, Color sky, float farC
 GameManager& AddLevelController(platform::Scene& scene, const DrivingScreen& screen, Vec3 start,
                                 const std::vector<Vec3>& levelSites);
 
+// Hands a drive's controller (the level controller, a stunt course's level manager) its screen's three
+// steering controls.
+template <class Controller, class Screen> void WireSteering(Controller& controller, const Screen& screen) {
+    controller.mg_tiltControl = screen.tiltControl;
+    controller.mg_steerControl = screen.steerControl;
+    controller.mg_btnControl = screen.buttonControl;
+}
+// The vehicle reset and the achievement handler that every drive has.
+void AddDriveHelpers(platform::Scene& scene);
+
 // The screen of a stunt course: the play area (pause and reset buttons, kilometres), the driving controls
 // with the wheel, the pause page and the win and fail pages; also the screen-button set and the sound set.
 struct StuntScreen {

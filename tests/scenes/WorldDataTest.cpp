@@ -159,6 +159,8 @@ TEST(WorldData, BrokenFilesAreOneProblemEach) {
     EXPECT_EQ(WorldData::Parse("{ not json", "a.json").problems.at(0).text(), "a.json: the file: not JSON");
     EXPECT_EQ(WorldData::Parse("[1, 2]", "b.json").problems.at(0).text(),
               "b.json: the file: not a JSON object");
+    EXPECT_EQ(WorldData::Parse(R"({"scenry": []})", "d.json").problems.at(0).text(),
+              "d.json: scenry: unknown section, not read");
     EXPECT_EQ(WorldData::Read("/nonexistent/c.json", "c.json").problems.at(0).text(),
               "c.json: the file: cannot be read");
 }
