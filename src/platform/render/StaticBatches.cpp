@@ -124,7 +124,7 @@ void StaticBatches::build(MeshCache& meshes) {
     std::map<Key, std::vector<const Renderer*>> patches;
     for (const auto& [order, renderer] : members)
         patches[keyOf(renderer, kPatchSize)].push_back(renderer);
-    // Heavy patches in quarters (in the same order: a quarter's key stays apart from the whole patches').
+    // Heavy patches go in quarters; the flag keeps a quarter's key apart from a whole patch's.
     std::map<std::pair<Key, bool>, std::vector<const Renderer*>> groups;
     for (auto& [key, patch] : patches) {
         std::size_t count = 0;
