@@ -3,13 +3,18 @@
 // apart); "RenderPhone/" draws "Traffic" at a landscape phone's 844 × 390 points at 1x and 2x (the High
 // preset), beside the browser's figures. The 20 frames of play before measuring are each drawn, so the
 // renderer sees what moves and what stays (and merges the scenery) as in a game. Run by hand:
-// build/default/bench
+// build/default/bench; with TARMAC_RENDER_SHOTS=DIR each benchmark's last frame goes to DIR/NAME.png, to
+// look at what a preset draws.
 #include "BenchScenes.h"
+#include "platform/ImageFile.h"
 #include "support/RenderProbe.h"
 #include "support/TestEngine.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +23,17 @@ namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 800;
+
+// The last frame drawn, as a PNG file named after the benchmark, when TARMAC_RENDER_SHOTS names a folder.
+void keepFrame(RenderProbe& probe, const std::string& name, int width, int height) {
+    const char* folder = std::getenv("TARMAC_RENDER_SHOTS");
+    if (!folder || !*folder) return;
+    std::string file = name;
+    std::replace(file.begin(), file.end(), '/', '-');
+    std::filesystem::create_directories(folder);
+    platform::writePng(probe.renderer().capture(width, height),
+                       std::filesystem::path(folder) / (file + ".png"));
+}
 
 void renderScene(benchmark::State& state, const std::string& scene, platform::GraphicsQuality quality,
                  int width = kWidth, int height = kHeight) {
@@ -50,6 +66,8 @@ void renderScene(benchmark::State& state, const std::string& scene, platform::Gr
         submitted += renderer.stats().submitMilliseconds;
     }
     const double processCpu = static_cast<double>(std::clock() - before) * 1000.0 / CLOCKS_PER_SEC;
+    keepFrame(probe, scene + "-" + std::to_string(static_cast<int>(quality)) + "-" + std::to_string(width),
+              width, height);
     const auto frames = static_cast<double>(state.iterations());
     state.counters["scene_kept"] = game.scene().name() == scene;
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);

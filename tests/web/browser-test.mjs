@@ -251,6 +251,9 @@ try {
   await page.setViewportSize({ width: viewport.height, height: viewport.width });
   check(await turnShown(), 'in portrait the page asks to turn the phone');
   const errors = lines.filter((l) => l.startsWith('pageerror'));
+  // The browser reports a refused draw or blit (a multisampled resolve, say) on the console.
+  const glErrors = lines.filter((l) => /GL_INVALID|GL ERROR/.test(l));
+  check(glErrors.length === 0, `WebGL refused nothing${glErrors.length ? ': ' + glErrors.slice(0, 3).join('; ') : ''}`);
   check(errors.length === 0, `no script errors${errors.length ? ': ' + errors.join('; ') : ''}`);
   exitCode = failures === 0 ? 0 : 1;
 } catch (e) {

@@ -39,8 +39,8 @@ constexpr std::size_t kTextCacheCapacity = 512;
 constexpr float kText3DUnitsPerPixel = 1.0f / 40.0f;
 
 struct MeshUniforms {
-    GLint model, normalMatrix, viewProjection, uvTransform, texture, color, lit, alphaCutoff, cameraPosition,
-        lightDirection, lightColor, ambient, fogColor, fogRange;
+    GLint model, normalMatrix, viewProjection, uvTransform, texture, textured, color, lit, alphaCutoff,
+        cameraPosition, lightDirection, lightColor, ambient, fogColor, fogRange;
 };
 
 struct QuadUniforms {
@@ -115,10 +115,24 @@ bool sphereVisible(const std::array<Vec4, 6>& planes, Vec3 centre, float radius)
     return true;
 }
 
-View makeView(const Camera& camera, float aspect) {
+// A perspective projection with its far plane brought in to `range` when that is nearer; others unchanged.
+Mat4 clippedAt(Mat4 projection, float range) {
+    if (projection[2][3] != -1.0f) return projection; // orthographic
+    const float a = projection[2][2], b = projection[3][2];
+    const float nearPlane = b / (a - 1.0f), farPlane = b / (a + 1.0f);
+    if (!(range > nearPlane * 1.01f) || !(range < farPlane)) return projection;
+    projection[2][2] = -(range + nearPlane) / (range - nearPlane);
+    projection[3][2] = -2.0f * range * nearPlane / (range - nearPlane);
+    return projection;
+}
+
+// With a draw distance the far plane comes in to it: the fog has hidden everything beyond, and what is
+// clipped there costs the rasteriser nothing.
+View makeView(const Camera& camera, float aspect, float drawDistance) {
     View v;
     v.view = camera.viewMatrix();
-    const Mat4 projection = camera.projectionMatrix(aspect);
+    Mat4 projection = camera.projectionMatrix(aspect);
+    if (drawDistance > 0.0f) projection = clippedAt(projection, drawDistance);
     v.viewProjection = projection * v.view;
     v.focal = std::abs(projection[1][1]);
     const Transform& t = camera.transform();
@@ -195,11 +209,6 @@ struct SceneRenderer::Impl {
         worldSampler = makeSampler(GL_REPEAT, GL_LINEAR_MIPMAP_LINEAR);
         flatSampler = makeSampler(GL_CLAMP_TO_EDGE, GL_LINEAR);
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-#ifdef __EMSCRIPTEN__
-        // WebGL 2 refuses to resolve the multisampled scene into the page's canvas here (an invalid blit
-        // that leaves the screen black), so the browser draws without multisampling.
-        maxSamples = 0;
-#endif
         if (glGetError() != GL_NO_ERROR) {
             error = "the OpenGL context refused the renderer's set-up";
             return false;
@@ -217,19 +226,13 @@ struct SceneRenderer::Impl {
                                          render::buildDialect(), error);
         if (!p.program.id()) return false;
         const ShaderProgram& m = p.program;
-        p.u = MeshUniforms{m.uniform("uModel"),
-                           m.uniform("uNormalMatrix"),
-                           m.uniform("uViewProjection"),
-                           m.uniform("uUvTransform"),
-                           m.uniform("uTexture"),
-                           m.uniform("uColor"),
-                           m.uniform("uLit"),
-                           m.uniform("uAlphaCutoff"),
-                           m.uniform("uCameraPosition"),
-                           m.uniform("uLightDirection"),
-                           m.uniform("uLightColor"),
-                           m.uniform("uAmbient"),
-                           m.uniform("uFogColor"),
+        p.u = MeshUniforms{m.uniform("uModel"),          m.uniform("uNormalMatrix"),
+                           m.uniform("uViewProjection"), m.uniform("uUvTransform"),
+                           m.uniform("uTexture"),        m.uniform("uTextured"),
+                           m.uniform("uColor"),          m.uniform("uLit"),
+                           m.uniform("uAlphaCutoff"),    m.uniform("uCameraPosition"),
+                           m.uniform("uLightDirection"), m.uniform("uLightColor"),
+                           m.uniform("uAmbient"),        m.uniform("uFogColor"),
                            m.uniform("uFogRange")};
         return true;
     }
@@ -374,7 +377,6 @@ struct SceneRenderer::Impl {
         if (own) {
             bindForDrawing(sceneSurface.framebuffer, sceneWidth, sceneHeight);
             drawScene(engine, sceneWidth, sceneHeight);
-            if (!scaled) drawOverlay(engine, width, height);
             GLuint from = sceneSurface.framebuffer;
             // A multisampled surface resolves only into one of its own size and format (which the window's
             // may not be); the stretch comes after.
@@ -384,10 +386,9 @@ struct SceneRenderer::Impl {
                 from = resolved.framebuffer;
             }
             blit(from, sceneWidth, sceneHeight, framebuffer, width, height);
-            if (scaled) {
-                bindForDrawing(framebuffer, width, height);
-                drawOverlay(engine, width, height);
-            }
+            // The screen's layer goes on after the resolve: flat pictures gain nothing from multisampling.
+            bindForDrawing(framebuffer, width, height);
+            drawOverlay(engine, width, height);
         } else {
             bindForDrawing(framebuffer, width, height);
             drawScene(engine, width, height);
@@ -425,7 +426,7 @@ struct SceneRenderer::Impl {
         const float aspect = static_cast<float>(width) / static_cast<float>(height);
         bool first = true;
         for (const Camera* camera : cameras) {
-            const View view = makeView(*camera, aspect);
+            const View view = makeView(*camera, aspect, options.drawDistance);
             const Color bg = view.background;
             glClearColor(bg.r, bg.g, bg.b, bg.a);
             glClear(first ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) : GL_DEPTH_BUFFER_BIT);
@@ -546,7 +547,8 @@ struct SceneRenderer::Impl {
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        glEnable(GL_BLEND);
+        // Opaque pixels replace what is there: blending them would only cost a read of every pixel.
+        glDisable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
         glDepthMask(GL_TRUE);
@@ -566,6 +568,7 @@ struct SceneRenderer::Impl {
         glUseProgram(single->program.id());
         mu = single->u;
         glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
         glUniform1f(mu.alphaCutoff, 0.0f);
         for (const MeshItem* item : blended)
             drawMesh(*item);
@@ -618,6 +621,7 @@ struct SceneRenderer::Impl {
     void drawCopies(const std::vector<const MeshItem*>& run, const MeshUniforms& u, std::size_t first) {
         const MeshItem& lead = *run.front();
         glUniform1f(u.lit, lead.unlit ? 0.0f : 1.0f);
+        glUniform1f(u.textured, lead.texture != textures.white().id ? 1.0f : 0.0f);
         glBindTexture(GL_TEXTURE_2D, lead.texture);
         glFrontFace(lead.mirrored ? GL_CCW : GL_CW);
         glBindVertexArray(lead.gpu->vao);
@@ -657,6 +661,7 @@ struct SceneRenderer::Impl {
         glUniform4fv(mu.uvTransform, 1, glm::value_ptr(item.uvTransform));
         glUniform4fv(mu.color, 1, glm::value_ptr(item.color));
         glUniform1f(mu.lit, item.unlit ? 0.0f : 1.0f);
+        glUniform1f(mu.textured, item.texture != textures.white().id ? 1.0f : 0.0f);
         glBindTexture(GL_TEXTURE_2D, item.texture);
         // Meshes wind clockwise seen from outside once the view flips z; a mirrored object flips it back.
         glFrontFace(item.mirrored ? GL_CCW : GL_CW);

@@ -25,8 +25,14 @@ void shade(vec3 n, vec3 world, out vec3 diffuse, out vec3 added) {
     // Sky from above, a darker bounce from the ground: shaded sides keep their shape.
     vec3 ambient = uAmbient * mix(0.6, 1.1, 0.5 + 0.5 * n.y);
     vec3 halfway = normalize(toLight + toEye);
-    float specular = lambert > 0.0 ? pow(max(dot(n, halfway), 0.0), 40.0) * 0.22 : 0.0;
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.12;
+    // Powers by multiplication: a software rasteriser's pow() is a long series for every pixel.
+    float s = max(dot(n, halfway), 0.0);
+    float s2 = s * s;
+    float s8 = s2 * s2 * s2 * s2;
+    float s32 = s8 * s8 * s8 * s8;
+    float specular = lambert > 0.0 ? s32 * s8 * 0.22 : 0.0;
+    float edge = 1.0 - max(dot(n, toEye), 0.0);
+    float rim = edge * edge * edge * 0.12;
     diffuse = ambient + uLightColor * lambert;
     added = uLightColor * specular + uAmbient * rim;
 }
@@ -95,6 +101,7 @@ void main() {
 
 inline constexpr std::string_view kMeshFragment = R"(
 uniform sampler2D uTexture;
+uniform float uTextured;
 uniform vec4 uColor;
 uniform float uAlphaCutoff;
 uniform vec3 uFogColor;
@@ -117,7 +124,9 @@ void main() {
 #else
     vec4 material = uColor;
 #endif
-    vec4 texel = texture(uTexture, vUv);
+    // Untextured meshes skip the (costly) filtered fetch of a white pixel.
+    vec4 texel = vec4(1.0);
+    if (uTextured > 0.5) texel = texture(uTexture, vUv);
     vec3 albedo = (texel.a > 0.0 ? texel.rgb / texel.a : vec3(0.0)) * vColor.rgb * material.rgb;
     float alpha = texel.a * vColor.a * material.a;
     if (alpha < uAlphaCutoff) discard;

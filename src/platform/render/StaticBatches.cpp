@@ -110,16 +110,36 @@ void StaticBatches::build(MeshCache& meshes) {
             members.emplace_back(t.order, renderer);
     }
     std::sort(members.begin(), members.end());
-    std::map<Key, std::vector<const Renderer*>> groups;
-    for (const auto& [order, renderer] : members) {
+    // A patch's key at a cell size: material, then the cell's corner in units of the cell.
+    auto keyOf = [&](const Renderer* renderer, float cell) {
         const RendererState& s = tracked_.at(renderer).state;
         const Vec3 c = worldCentre(s);
-        const Key key{s.texture, s.unlit, std::lround(std::floor(c.x / kPatchSize)),
-                      std::lround(std::floor(c.z / kPatchSize))};
-        groups[key].push_back(renderer);
+        return Key{s.texture, s.unlit, std::lround(std::floor(c.x / cell)),
+                   std::lround(std::floor(c.z / cell))};
+    };
+    auto triangles = [&](const Renderer* renderer) {
+        const Mesh& m = *tracked_.at(renderer).state.mesh;
+        return (m.indices.empty() ? m.vertices.size() : m.indices.size()) / 3;
+    };
+    std::map<Key, std::vector<const Renderer*>> patches;
+    for (const auto& [order, renderer] : members)
+        patches[keyOf(renderer, kPatchSize)].push_back(renderer);
+    // Heavy patches go in quarters; the flag keeps a quarter's key apart from a whole patch's.
+    std::map<std::pair<Key, bool>, std::vector<const Renderer*>> groups;
+    for (auto& [key, patch] : patches) {
+        std::size_t count = 0;
+        for (const Renderer* r : patch)
+            count += triangles(r);
+        if (count <= kSplitTriangles) {
+            groups[{key, false}] = std::move(patch);
+            continue;
+        }
+        for (const Renderer* r : patch)
+            groups[{keyOf(r, kPatchSize * 0.5f), true}].push_back(r);
     }
     batches_.clear();
-    for (auto& [key, group] : groups) {
+    for (auto& [split, group] : groups) {
+        const Key& key = split.first;
         // A lone renderer gains nothing from being merged.
         if (group.size() < 2) continue;
         Batch b;

@@ -48,8 +48,10 @@ public:
 
     // Frames a new scene's renderers must stay unchanged before they are merged.
     static constexpr int kSettleFrames = 4;
-    // The side of the square patches of ground that split a material's batch, in metres.
+    // The side of the square patches of ground that split a material's batch, in metres; a patch holding
+    // more triangles than kSplitTriangles is split in four, so that culling can leave out parts of it.
     static constexpr float kPatchSize = 240.0f;
+    static constexpr std::size_t kSplitTriangles = 8000;
 
     // Starts a frame; a scene load (a new count) forgets every renderer and batch.
     void beginFrame(int sceneLoads);

@@ -117,6 +117,34 @@ TEST_F(StaticBatchRender, StillOpaqueRenderersMergeAndLookTheSame) {
     EXPECT_LE(differingPixels(before, after), 2);
 }
 
+TEST_F(StaticBatchRender, APatchHeavyWithTrianglesIsMergedInQuartersALightOneWhole) {
+    using platform::render::StaticBatches;
+    // Two still objects on either side of the line between two quarters of one patch.
+    const float quarter = StaticBatches::kPatchSize * 0.5f;
+    const Vec3 middle(quarter, 0, 100);
+    struct Case {
+        const char* what;
+        platform::Mesh mesh;
+        int batches;
+    };
+    // A 64 × 40 sphere has 4 992 triangles: four of them are more than a patch holds whole.
+    const Case cases[] = {{"light boxes", MB::box(Vec3(1)), 1},
+                          {"heavy spheres", MB::sphere(1, kRed, 64, 40), 2}};
+    static_assert(4 * 4992 > StaticBatches::kSplitTriangles && 4 * 12 < StaticBatches::kSplitTriangles);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start([&](platform::Scene& s) {
+            addCamera(s, middle + Vec3(0, 0, -40), Vec3(0, 0, 1), kSky);
+            for (float x : {-12.0f, -8.0f, 8.0f, 12.0f})
+                addMesh(s, c.mesh, middle + Vec3(x, 0, 0), kRed);
+        });
+        for (int i = 0; i < kSettled; ++i)
+            frame();
+        EXPECT_EQ(stats().batchedRenderers, 4);
+        EXPECT_EQ(stats().batchDrawCalls, c.batches);
+    }
+}
+
 TEST_F(StaticBatchRender, MembersThatMoveOrHideLeaveTheirBatch) {
     std::vector<platform::Renderer*> boxes;
     start([&](platform::Scene& s) {
