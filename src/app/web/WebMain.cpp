@@ -7,6 +7,7 @@
 #include "app/web/WebStorage.h"
 #include "platform/Engine.h"
 #include "platform/Object.h"
+#include "platform/RenderOptions.h"
 #include "platform/ScreenTexture.h"
 #include "scenes/Scenes.h"
 #include "state/SceneNames.h"
@@ -79,6 +80,10 @@ void startGame() {
             error.c_str());
         return;
     }
+    // A phone's GPU pays for every pixel and every multisample: a touch-first browser starts at the medium
+    // graphics preset (the player's own choice in the settings still wins).
+    if (EM_ASM_INT({ return matchMedia('(pointer: coarse)').matches ? 1 : 0; }) != 0)
+        engine.setRenderOptions(platform::renderOptionsFor(platform::GraphicsQuality::Medium));
     RegisterScenes(engine.scenes());
     engine.start(SceneNames::Startup);
     g.frontend->play();
