@@ -10,9 +10,9 @@
 #include "platform/RigidBody.h"
 #include "platform/Vehicle.h"
 
-#include <bit>
 #include <btBulletDynamicsCommon.h>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -116,7 +116,12 @@ struct ColliderRec {
     // Whether its own settings are, bit for bit, those last seen (a change of any kind, or none seen yet,
     // takes the long way, which reads them properly).
     bool sameSettings() const {
-        auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+        // memcpy, not std::bit_cast: the browser build's library has none.
+        auto bits = [](float f) {
+            std::uint32_t u = 0;
+            std::memcpy(&u, &f, sizeof u);
+            return u;
+        };
         auto diff = [&bits](Vec3 a, Vec3 b) {
             return (bits(a.x) ^ bits(b.x)) | (bits(a.y) ^ bits(b.y)) | (bits(a.z) ^ bits(b.z));
         };
