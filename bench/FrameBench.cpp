@@ -27,6 +27,9 @@ struct Twin {
     std::string scene;
     std::function<void(TestEngine&)> setUp; // after the scene starts, before it settles
     int settleFrames = 30;
+    // Frames both worlds then play untimed before any is timed, the bare world from the engine's tape:
+    // loose props dropped in at the start come to rest (and fall asleep) as they would in play.
+    int warmFrames = 270;
     std::unique_ptr<BareWorld> bare;
     std::unique_ptr<TestEngine> game;
     int steps = 0;
@@ -56,10 +59,15 @@ struct Twin {
     game.engine.runFrame(TestEngine::kDt);
 }
 
-// Times one engine frame per iteration (manual time), nothing else run in between.
+// Times one engine frame per iteration (manual time), nothing else run in between, after the warm-up.
 void measureEngine(benchmark::State& state, Twin& twin) {
-    twin.build();
-    twin.bare.reset();
+    auto buildAndWarm = [&twin] {
+        twin.build();
+        twin.bare.reset();
+        for (int i = 0; i < twin.warmFrames && twin.game->scene().name() == twin.scene; ++i)
+            twin.game->engine.runFrame(TestEngine::kDt);
+    };
+    buildAndWarm();
     long frames = 0, stepsTotal = 0, restarts = 0;
     for (auto _ : state) {
         double frame = 0.0;
@@ -70,8 +78,7 @@ void measureEngine(benchmark::State& state, Twin& twin) {
             frame = since(t0);
             if (twin.game->scene().name() == twin.scene) break;
             ++restarts;
-            twin.build();
-            twin.bare.reset();
+            buildAndWarm();
         }
         stepsTotal += twin.steps;
         ++frames;
@@ -93,29 +100,32 @@ void measureEngine(benchmark::State& state, Twin& twin) {
     state.counters["restarts"] = static_cast<double>(restarts);
 }
 
-// Frames of the bare twin alone, one per iteration: the engine first plays `tapeFrames` frames (untimed)
-// while the bare world records where its objects went and the cars' inputs; the bare world then replays
-// them with nothing else running in between, as a plain Bullet program would. A scene that moves on by
-// itself is rebuilt and recorded afresh when its tape runs out.
+// Frames of the bare twin alone, one per iteration: the engine first plays the warm-up and `tapeFrames`
+// frames (untimed) while the bare world records where its objects went and the cars' inputs; the bare world
+// then replays the warm-up untimed and the rest timed, one frame an iteration, with nothing else running in
+// between, as a plain Bullet program would. A scene that moves on by itself is rebuilt and recorded afresh
+// when its tape runs out.
 void measureBare(benchmark::State& state, Twin& twin, int tapeFrames) {
     long restarts = 0;
+    std::size_t next = 0;
     auto recordTape = [&] {
         twin.build();
-        for (int i = 0; i < tapeFrames; ++i) {
+        for (int i = 0; i < twin.warmFrames + tapeFrames; ++i) {
             twin.steps = 0;
             twin.game->engine.runFrame(TestEngine::kDt);
             if (twin.game->scene().name() != twin.scene) break;
             twin.bare->record(twin.steps);
         }
+        next = 0;
+        for (; next < std::size_t(twin.warmFrames) && next < twin.bare->recordedFrames(); ++next)
+            twin.bare->playFrame(next);
     };
     recordTape();
-    std::size_t next = 0;
     for (auto _ : state) {
         if (next >= twin.bare->recordedFrames()) {
             state.PauseTiming();
             ++restarts;
             recordTape();
-            next = 0;
             state.ResumeTiming();
         }
         const auto t0 = Clock::now();
@@ -138,7 +148,10 @@ constexpr int kTapeFrames = 2000;
 Twin twinOf(const std::string& scene) {
     Twin twin;
     twin.scene = scene;
-    if (scene == SceneNames::Startup || scene == SceneNames::LoadingScene) twin.settleFrames = 5;
+    if (scene == SceneNames::Startup || scene == SceneNames::LoadingScene) {
+        twin.settleFrames = 5;
+        twin.warmFrames = 0;
+    }
     return twin;
 }
 

@@ -8,7 +8,9 @@ namespace platform {
 
 Object::Object(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)), transform_(*this) {}
 
-Object::~Object() = default;
+Object::~Object() {
+    if (watcher_) watcher_->objectGone(*this);
+}
 
 bool Object::activeInHierarchy() const {
     for (const Object* o = this; o; o = o->parent_)
@@ -48,6 +50,7 @@ void Object::setParent(Object* parent, bool keepWorld) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    if (watcher_) watcher_->objectReparented(*this);
     transform_.moved(); // its world pose now follows another chain
     if (keepWorld) {
         transform_.setPosition(pos);

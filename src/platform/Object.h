@@ -98,9 +98,33 @@ public:
     void keepAcrossLoads();
     bool keptAcrossLoads() const;
 
+    // The watcher told of this object's moves (null when none), and the watcher's own note on it.
+    TransformWatcher* watcher() const { return watcher_; }
+    void* watchNote() const { return watchNote_; }
+    // Puts the object under a watcher with a note of the watcher's own (null, null: no longer watched).
+    void setWatcher(TransformWatcher* watcher, void* note) {
+        watcher_ = watcher;
+        watchNote_ = note;
+        moveNoted_ = false;
+    }
+    // Clears the note of a move, so that the next move is told again; false when none was noted.
+    bool takeMoveNote() {
+        const bool noted = moveNoted_;
+        moveNoted_ = false;
+        return noted;
+    }
+
 private:
     friend class Scene;
+    friend class Transform;
 
+    // Tells the watcher of a move, once until the note is taken.
+    void noteMoved() {
+        if (watcher_ && !moveNoted_) {
+            moveNoted_ = true;
+            watcher_->objectMoved(*this);
+        }
+    }
     void attach(std::unique_ptr<Component> component);
     // Brings components alive or puts them to sleep after an activity change.
     void propagateActivity(bool wasActive);
@@ -120,6 +144,10 @@ private:
     bool activeSelf_ = true;
     bool destroyed_ = false;
     bool kept_ = false;
+    bool moveNoted_ = false;
+    // Before the transform, which stamps itself while it is made.
+    TransformWatcher* watcher_ = nullptr;
+    void* watchNote_ = nullptr;
     Object* parent_ = nullptr;
     std::vector<Object*> children_;
     Transform transform_;

@@ -309,6 +309,71 @@ Physics::Impl::~Impl() {
         if (c->object3d) world.removeCollisionObject(c->object3d.get());
         if (c->ref) c->collider->handle = nullptr;
     }
+    for (auto& n : nodes)
+        n->object->setWatcher(nullptr, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Watching the objects that colliders and bodies sit on
+
+physics::WatchNode& Physics::Impl::watch(Object& object) {
+    physics::WatchNode* mine = nullptr;
+    for (Object* o = &object; o; o = o->parent()) {
+        if (o->watcher() == this) {
+            if (!mine) mine = static_cast<physics::WatchNode*>(o->watchNote());
+            break; // its parents are watched already
+        }
+        auto node = std::make_unique<physics::WatchNode>();
+        node->object = o;
+        node->slot = nodes.size();
+        o->setWatcher(this, node.get());
+        if (!mine) mine = node.get();
+        nodes.push_back(std::move(node));
+    }
+    return *mine;
+}
+
+void Physics::Impl::objectMoved(Object& object) {
+    movedObjects.push_back(&object);
+}
+
+void Physics::Impl::objectReparented(Object& object) {
+    // A collider may now move with another body.
+    topologyDirty = true;
+    if (Object* parent = object.parent()) watch(*parent);
+}
+
+void Physics::Impl::objectGone(Object& object) {
+    if (object.takeMoveNote()) std::erase(movedObjects, &object);
+    auto* node = static_cast<physics::WatchNode*>(object.watchNote());
+    object.setWatcher(nullptr, nullptr);
+    // Its colliders and bodies left the world before (their components were disabled first).
+    if (node) eraseSlot(nodes, *node);
+}
+
+void Physics::Impl::takeMoves() {
+    // Marking may not move anything, so the list stays as it is while it is walked.
+    for (Object* o : movedObjects) {
+        o->takeMoveNote();
+        markMoved(*o);
+    }
+    movedObjects.clear();
+}
+
+void Physics::Impl::markMoved(Object& object) {
+    auto* node = static_cast<physics::WatchNode*>(object.watchNote());
+    for (ColliderRec* c : node->colliders)
+        c->poseDirty = true;
+    for (BodyRec* b : node->bodies)
+        b->poseDirty = true;
+    for (Object* child : object.children())
+        if (child->watcher() == this) markMoved(*child);
+}
+
+void Physics::Impl::stopFollowing(ColliderRec& c) {
+    if (!c.following) return;
+    c.following = false;
+    std::erase(toFollow, &c);
 }
 
 void* physics::WheelRaycaster::castRay(const btVector3& from, const btVector3& to,
@@ -364,9 +429,8 @@ ColliderRec* Physics::Impl::colliderOf(const btCollisionObject* object, int part
 // Keeping the Bullet objects in line with the components
 
 void Physics::Impl::sync() {
+    takeMoves();
     // A collider moved under another parent may have changed body.
-    for (const auto& c : colliders)
-        if (c->object->parent() != c->parentSeen) topologyDirty = true;
     if (topologyDirty) resolveOwners();
     // A car's mass and centre of mass are those of its tuning.
     for (auto& v : vehicles) {
@@ -377,7 +441,7 @@ void Physics::Impl::sync() {
         if (b->rb->centerOfMass != t.centerOfMass) b->rb->centerOfMass = t.centerOfMass;
     }
     for (std::size_t i = 0; i < colliders.size(); ++i)
-        refreshCollider(*colliders[i]);
+        if (!colliders[i]->settled()) refreshCollider(*colliders[i]);
     for (std::size_t i = 0; i < bodies.size(); ++i)
         refreshBody(*bodies[i]);
     for (std::size_t i = 0; i < vehicles.size(); ++i)
@@ -397,7 +461,6 @@ void Physics::Impl::resolveOwners() {
         return nullptr;
     };
     for (auto& c : colliders) {
-        c->parentSeen = c->object->parent();
         BodyRec* owner = nearestBody(*c->object);
         if (owner == c->owner) continue;
         detach(*c);
@@ -418,11 +481,14 @@ void Physics::Impl::detach(ColliderRec& c) {
         }
     }
     c.owner = nullptr;
-    c.poseVersion = 0; // the pose in a new owner's frame is read afresh
+    // The pose in a new owner's frame is read afresh.
+    c.poseVersion = 0;
+    c.poseDirty = true;
     dropStandalone(c);
 }
 
 void Physics::Impl::dropStandalone(ColliderRec& c) {
+    stopFollowing(c);
     if (c.object3d) world.removeCollisionObject(c.object3d.get());
     c.object3d.reset();
     c.shape.reset();
@@ -432,6 +498,46 @@ void Physics::Impl::dropStandalone(ColliderRec& c) {
 
 void Physics::Impl::refreshCollider(ColliderRec& c) {
     const Collider& col = *c.collider;
+    // Same settings, nothing moved, and built: the key below would come out the same (most colliders,
+    // most steps). Nothing up the chain moved unless it was marked: then its stamp is unchanged too.
+    const bool part = c.owner && !col.isTrigger;
+    const bool same = c.sameSettings();
+    if (!c.poseDirty && same && (part || c.built)) return;
+    const std::uint64_t version = c.poseDirty ? chainVersion(*c.object) : c.poseVersion;
+    c.poseDirty = false;
+    if (version == c.poseVersion && same && (part || c.built)) return;
+    auto readPose = [this, &c, version] {
+        c.poseVersion = version;
+        c.current = worldPose(*c.object);
+        if (c.object3d && !c.following) {
+            c.following = true;
+            toFollow.push_back(&c);
+        }
+    };
+
+    if (same) {
+        const bool moved = version != c.poseVersion;
+        // Only the pose moved (or the standalone object is still to be built): the key below would differ
+        // from the one kept at most in its pose part, as the rest comes from the same settings.
+        if (moved) readPose();
+        if (part) {
+            if (moved)
+                c.relative =
+                    relativePose(*c.object, *c.owner->object, glm::abs(worldPose(*c.owner->object).scale));
+            if (!(c.relative == c.key.relative)) {
+                c.key.relative = c.relative;
+                c.owner->dirty = true;
+            }
+            return;
+        }
+        Pose relative;
+        relative.scale = glm::abs(c.current.scale);
+        if (c.built && relative == c.key.relative) return;
+        c.key.relative = relative;
+        buildStandalone(c);
+        return;
+    }
+
     physics::ColliderSettings settings{col.isTrigger, col.center};
     if (c.box) settings.size = c.box->size;
     if (c.sphere) settings.radius = c.sphere->radius;
@@ -441,12 +547,8 @@ void Physics::Impl::refreshCollider(ColliderRec& c) {
     }
     settings.friction = col.friction;
     settings.restitution = col.restitution;
-    const std::uint64_t version = chainVersion(*c.object);
-    // Same settings, nothing moved, and built: the key below would come out the same (most colliders,
-    // most steps). Bad values never compare equal, so they always take the long way.
-    const bool part = c.owner && !col.isTrigger;
-    if (version == c.poseVersion && c.settingsSeen == settings && (part || c.built)) return;
     c.settingsSeen = settings;
+    c.anySettingsSeen = true;
 
     ShapeKey k;
     k.kind = c.kind;
@@ -474,11 +576,9 @@ void Physics::Impl::refreshCollider(ColliderRec& c) {
         purgeContacts(c.id);
     }
 
+    // After a switch between solid and trigger, which reads the pose afresh.
     const bool moved = version != c.poseVersion;
-    if (moved) {
-        c.poseVersion = version;
-        c.current = worldPose(*c.object);
-    }
+    if (moved) readPose();
     if (c.owner && !k.trigger) {
         // The owner is on its object or above it, so its moves show in the same stamp.
         if (moved)
@@ -534,7 +634,13 @@ void Physics::Impl::buildStandalone(ColliderRec& c) {
 
 void Physics::Impl::refreshBody(BodyRec& b) {
     const RigidBody& rb = *b.rb;
-    b.current = worldPose(*b.object);
+    // Unmarked, nothing up its chain moved since the last read (a body frozen by a handler is refreshed
+    // between syncs, so the moves since the last one are marked first).
+    if (!movedObjects.empty()) takeMoves();
+    if (b.poseDirty) {
+        b.poseDirty = false;
+        b.current = worldPose(*b.object);
+    }
     const Vec3 scale = glm::abs(finiteOr(b.current.scale, Vec3(1)));
     const Vec3 com = clampLength(finiteOr(rb.centerOfMass, Vec3(0)), 1e4f) * scale;
     float mass = std::isfinite(rb.mass) && rb.mass > 0.0f ? std::min(rb.mass, 1e7f) : 1.0f;
@@ -754,8 +860,12 @@ void Physics::Impl::followTransforms() {
         b.lastPose.position = now.position;
         b.lastPose.rotation = now.rotation;
     }
-    for (auto& rec : colliders) {
+    // Only a standalone collider whose pose was read anew can have moved, in the order of the colliders.
+    std::sort(toFollow.begin(), toFollow.end(),
+              [](const ColliderRec* a, const ColliderRec* b) { return a->slot < b->slot; });
+    for (ColliderRec* rec : toFollow) {
         ColliderRec& c = *rec;
+        c.following = false;
         if (!c.object3d) continue;
         const Pose& now = c.current;
         if (now.position == c.lastPose.position && now.rotation == c.lastPose.rotation) continue;
@@ -767,6 +877,7 @@ void Physics::Impl::followTransforms() {
         c.lastPose.position = now.position;
         c.lastPose.rotation = now.rotation;
     }
+    toFollow.clear();
 }
 
 void Physics::Impl::applyDrag(float dt) {
@@ -981,6 +1092,8 @@ void Physics::Impl::gatherContacts() {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const int points = m->getNumContacts();
         if (points == 0) continue;
+        // A manifold's points mostly belong to one pair: those in a row are merged at once, as below.
+        const std::size_t first = candidates.size();
         for (int j = 0; j < points; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             const float distance = pt.getDistance();
@@ -1006,6 +1119,10 @@ void Physics::Impl::gatherContacts() {
             }
             c.key = (std::uint64_t(c.a->id) << 32) | c.b->id;
             c.touching = distance < kTouchDistance;
+            if (candidates.size() > first && candidates.back().key == c.key) {
+                candidates.back().touching = candidates.back().touching || c.touching;
+                continue;
+            }
             candidates.push_back(c);
         }
     }
@@ -1189,6 +1306,7 @@ void Physics::add(Collider& collider) {
     rec->kind = rec->sphere ? ShapeKind::Sphere : rec->mesh ? ShapeKind::Mesh : ShapeKind::Box;
     rec->key.trigger = collider.isTrigger;
     rec->slot = impl_->colliders.size();
+    impl_->watch(collider.object()).colliders.push_back(rec.get());
     collider.handle = rec.get();
     impl_->colliders.push_back(std::move(rec));
     impl_->topologyDirty = true;
@@ -1199,6 +1317,8 @@ void Physics::remove(Collider& collider) {
     if (!rec) return;
     impl_->detach(*rec);
     impl_->purgeContacts(rec->id);
+    if (auto* node = static_cast<physics::WatchNode*>(rec->object->watchNote()))
+        std::erase(node->colliders, rec);
     collider.handle = nullptr;
     eraseSlot(impl_->colliders, *rec);
 }
@@ -1210,6 +1330,7 @@ void Physics::add(RigidBody& body) {
     rec->rb = &body;
     rec->object = &body.object();
     rec->slot = impl_->bodies.size();
+    impl_->watch(body.object()).bodies.push_back(rec.get());
     body.handle = rec.get();
     impl_->bodies.push_back(std::move(rec));
     impl_->topologyDirty = true;
@@ -1224,6 +1345,7 @@ void Physics::remove(RigidBody& body) {
         if (c->owner != rec) continue;
         c->owner = nullptr;
         c->poseVersion = 0;
+        c->poseDirty = true;
         c->built = false;
         impl_->dropStandalone(*c);
     }
@@ -1236,6 +1358,8 @@ void Physics::remove(RigidBody& body) {
             rec->body->isStaticOrKinematicObject() ? Vec3(0) : gl(rec->body->getAngularVelocity());
         impl_->world.removeRigidBody(rec->body.get());
     }
+    if (auto* node = static_cast<physics::WatchNode*>(rec->object->watchNote()))
+        std::erase(node->bodies, rec);
     body.handle = nullptr;
     eraseSlot(impl_->bodies, *rec);
     impl_->topologyDirty = true;

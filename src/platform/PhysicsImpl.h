@@ -4,6 +4,7 @@
 // Bullet objects they own. Nothing outside src/platform includes this.
 
 #include "platform/Collider.h"
+#include "platform/Object.h"
 #include "platform/Physics.h"
 #include "platform/Ref.h"
 #include "platform/RigidBody.h"
@@ -11,8 +12,8 @@
 
 #include <btBulletDynamicsCommon.h>
 #include <cstdint>
+#include <cstring>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace platform::physics {
@@ -78,35 +79,74 @@ struct BodyRec;
 struct VehicleRec;
 
 // A collider in the world: its own collision object when static or a trigger, else a part of its body.
+// What every step reads first (whether anything changed) comes first.
 struct ColliderRec {
     Collider* collider = nullptr;
-    Ref<Collider> ref;
-    Object* object = nullptr;
-    std::uint32_t id = 0;
-    ShapeKind kind = ShapeKind::Box;
     BoxCollider* box = nullptr; // the typed collider (a plain Collider is a unit box)
     SphereCollider* sphere = nullptr;
     MeshCollider* mesh = nullptr;
+    BodyRec* owner = nullptr; // the body it moves with, or null
+    // Its own settings in the refresh that read `poseVersion` (none before the first).
+    ColliderSettings settingsSeen;
+    bool anySettingsSeen = false;
+    bool built = false; // the standalone object (or the owner's part) matches `key`
+    // Something up its parent chain moved since its pose was last read (the world watches the chain).
+    bool poseDirty = true;
+    bool following = false; // `current` was read anew: its standalone object follows at the next step
+    ShapeKind kind = ShapeKind::Box;
+    std::uint32_t id = 0;
     std::size_t slot = 0;
+    Ref<Collider> ref;
+    Object* object = nullptr;
 
-    BodyRec* owner = nullptr;           // the body it moves with, or null
-    const Object* parentSeen = nullptr; // its object's parent when the owner was last looked for
-    bool built = false;                 // the standalone object (or the owner's part) matches `key`
     ShapeKey key;
-    Pose current;  // world pose read in the last sync
+    Pose current;  // world pose as last read (read again whenever something up its chain moved)
     Pose lastPose; // world pose last given to the standalone object
     // The largest transform stamp up its parent chain when `current` (and `relative`) were read: an
     // unchanged stamp means nothing in the chain moved, so the poses need no reading again.
-    // 0 when the owner changed.
+    // 0 (and `poseDirty`) when the owner changed.
     std::uint64_t poseVersion = 0;
-    std::optional<ColliderSettings> settingsSeen; // in the refresh that read `poseVersion`
-    Pose relative;                                // its pose in its owner's frame
+    Pose relative; // its pose in its owner's frame
 
     // Standalone (static or trigger) objects only.
     std::unique_ptr<btTriangleMesh> triangles;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object3d;
 
+    // Whether its own settings are, bit for bit, those last seen (a change of any kind, or none seen yet,
+    // takes the long way, which reads them properly).
+    bool sameSettings() const {
+        // memcpy, not std::bit_cast: the browser build's library has none.
+        auto bits = [](float f) {
+            std::uint32_t u = 0;
+            std::memcpy(&u, &f, sizeof u);
+            return u;
+        };
+        auto diff = [&bits](Vec3 a, Vec3 b) {
+            return (bits(a.x) ^ bits(b.x)) | (bits(a.y) ^ bits(b.y)) | (bits(a.z) ^ bits(b.z));
+        };
+        const Collider& c = *collider;
+        const ColliderSettings& s = settingsSeen;
+        std::uint32_t d = std::uint32_t(!anySettingsSeen) | std::uint32_t(c.isTrigger != s.trigger) |
+                          diff(c.center, s.center) | (bits(c.friction) ^ bits(s.friction)) |
+                          (bits(c.restitution) ^ bits(s.restitution));
+        switch (kind) {
+        case ShapeKind::Box:
+            if (box) d |= diff(box->size, s.size);
+            break;
+        case ShapeKind::Sphere:
+            d |= bits(sphere->radius) ^ bits(s.radius);
+            break;
+        case ShapeKind::Mesh:
+            d |= std::uint32_t(mesh->mesh.get() != s.mesh) | std::uint32_t(mesh->convex != s.convex);
+            break;
+        }
+        return d == 0;
+    }
+    // Nothing to do this step: unmoved, unchanged, and built (or a part of its body).
+    bool settled() const {
+        return !poseDirty && (built || (owner && !collider->isTrigger)) && sameSettings();
+    }
     bool isTrigger() const { return key.trigger; }
 };
 
@@ -137,9 +177,19 @@ struct BodyRec {
     bool gravity = true;
     Vec3 com{0, 0, 0}; // centre of mass offset in the object's (scaled) frame
     Vec3 scale{1, 1, 1};
-    Pose current;  // world pose read in the last sync
+    Pose current;  // world pose as last read (read again whenever something up its chain moved)
     Pose lastPose; // the object's world pose last written or read
+    bool poseDirty = true;
     VehicleRec* vehicle = nullptr;
+};
+
+// What the world has on one watched object: the colliders and bodies on it. Every parent of an object
+// that has any is watched too, so that a move anywhere up a chain reaches them.
+struct WatchNode {
+    Object* object = nullptr;
+    std::size_t slot = 0;
+    std::vector<ColliderRec*> colliders;
+    std::vector<BodyRec*> bodies;
 };
 
 // Casts a car's wheel rays past triggers and the car itself; a disabled wheel's ray meets nothing, so the
@@ -223,9 +273,11 @@ struct RayResult {
 
 namespace platform {
 
-struct Physics::Impl {
+struct Physics::Impl final : TransformWatcher {
     Impl();
     ~Impl();
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
 
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -239,10 +291,24 @@ struct Physics::Impl {
     std::vector<std::unique_ptr<physics::VehicleRec>> vehicles;
     bool topologyDirty = false;
     std::uint32_t nextId = 1;
+    // The watched objects, those moved since the last sync, and the standalone colliders to move along.
+    std::vector<std::unique_ptr<physics::WatchNode>> nodes;
+    std::vector<Object*> movedObjects;
+    std::vector<physics::ColliderRec*> toFollow;
 
     // Contacts of the last step (sorted by key) and scratch lists reused every step.
     std::vector<physics::Contact> contacts, candidates, merged;
     std::vector<physics::Event> events;
+
+    void objectMoved(Object& object) override;
+    void objectReparented(Object& object) override;
+    void objectGone(Object& object) override;
+    // Watches an object and its parents; its node.
+    physics::WatchNode& watch(Object& object);
+    // Marks the poses of everything on and below the moved objects as needing a read.
+    void takeMoves();
+    void markMoved(Object& object);
+    void stopFollowing(physics::ColliderRec& c);
 
     // Brings the Bullet objects in line with the components: owners, shapes, masses, vehicles.
     void sync();

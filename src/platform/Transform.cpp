@@ -25,6 +25,7 @@ std::uint64_t g_transformClock = 0;
 
 void Transform::moved() {
     version_ = ++g_transformClock;
+    owner_->noteMoved();
 }
 
 Vec3 Transform::position() const {

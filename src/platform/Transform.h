@@ -10,6 +10,22 @@ class Object;
 
 enum class Space { Self, World };
 
+// Hears of changes to the objects it watches. A watched object's parents are watched by the same watcher,
+// so a move anywhere up a chain reaches it (see Object::setWatcher).
+class TransformWatcher {
+public:
+    // A watched object's transform changed; told once until the object's note is taken
+    // (Object::takeMoveNote).
+    virtual void objectMoved(Object& object) = 0;
+    // A watched object changed parent; the watcher watches the new parents too.
+    virtual void objectReparented(Object& object) = 0;
+    // A watched object is being freed.
+    virtual void objectGone(Object& object) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
+
 // Position, rotation and scale of an object, local to its parent; world values follow the parent chain.
 class Transform {
 public:

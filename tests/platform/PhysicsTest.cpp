@@ -5,6 +5,7 @@
 #include "support/PhysicsCar.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
@@ -430,4 +431,107 @@ TEST(PhysicsTest, GravityCanChangeWhileBodiesSleep) {
     w.physics().setGravity(Vec3(0, 9.81f, 0));
     w.seconds(1.0f);
     EXPECT_GT(o.transform().position().y, 3.0f);
+}
+
+// Where a downward ray at (x, z) first meets a solid collider (null object when it meets none).
+RaycastHit hitBelow(PhysicsWorld& w, float x, float z) {
+    RaycastHit hit;
+    if (!w.physics().raycast(Vec3(x, 50, z), Vec3(0, -1, 0), 100.0f, hit)) hit = RaycastHit{};
+    return hit;
+}
+
+TEST(PhysicsTest, SceneryFollowsEveryKindOfMoveUpItsParentChain) {
+    // A 1 m plank two levels below a bare holder: moves of any object up the chain carry it along, also
+    // several in one frame and a move put back before the next step.
+    PhysicsWorld w;
+    Object& holder = w.scene().createObject("Holder");
+    Object& arm = w.scene().createObject("Arm", &holder);
+    Object& plank = w.box("Plank", Vec3(0, 0, 0), Vec3(1, 1, 1), &arm);
+    Object& other = w.scene().createObject("Other");
+    other.transform().setPosition(Vec3(-30, 0, 0));
+    struct Case {
+        const char* what;
+        std::function<void()> move;
+        Vec3 centre; // where the plank's centre stands afterwards
+        float top;   // its top face
+    };
+    const std::vector<Case> cases = {
+        {"holder moved", [&] { holder.transform().setPosition(Vec3(10, 2, 0)); }, Vec3(10, 2, 0), 2.5f},
+        {"arm moved", [&] { arm.transform().setLocalPosition(Vec3(0, 0, 5)); }, Vec3(10, 2, 5), 2.5f},
+        {"holder scaled", [&] { holder.transform().setLocalScale(Vec3(2, 2, 2)); }, Vec3(10, 2, 10), 3.0f},
+        {"holder turned", [&] { holder.transform().setEulerAngles(Vec3(0, 90, 0)); }, Vec3(20, 2, 0), 3.0f},
+        {"moved twice",
+         [&] {
+             holder.transform().setPosition(Vec3(0, 0, 0));
+             holder.transform().setPosition(Vec3(0, 4, 0));
+         },
+         Vec3(10, 4, 0), 5.0f},
+        {"moved and put back",
+         [&] {
+             arm.transform().setLocalPosition(Vec3(0, 0, 9));
+             arm.transform().setLocalPosition(Vec3(0, 0, 5));
+         },
+         Vec3(10, 4, 0), 5.0f},
+        {"plank given another parent", [&] { plank.setParent(&other, false); }, Vec3(-30, 0, 0), 0.5f},
+    };
+    w.steps(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.move();
+        w.steps(1);
+        const RaycastHit hit = hitBelow(w, c.centre.x, c.centre.z);
+        EXPECT_EQ(hit.object, &plank);
+        EXPECT_NEAR(hit.point.y, c.top, 1e-3f);
+    }
+    EXPECT_EQ(hitBelow(w, 10, 0).object, nullptr);
+}
+
+TEST(PhysicsTest, ColliderBelowAnObjectMovedUnderABodyBecomesPartOfIt) {
+    PhysicsWorld w;
+    w.ground();
+    Object& crate = w.body("Crate", Vec3(0, 5, 0), Vec3(1, 1, 1));
+    Object& lid = w.scene().createObject("Lid");
+    lid.transform().setPosition(Vec3(0, 5.75f, 0));
+    Object& handle = w.box("Handle", Vec3(0, 5.75f, 0), Vec3(0.5f, 0.5f, 0.5f), &lid);
+    w.steps(1);
+    const int count = w.physics().objectCount();
+    lid.setParent(&crate); // the handle's own parent stays the lid
+    w.seconds(3.0f);
+    EXPECT_EQ(w.physics().objectCount(), count - 1); // one body of two parts, no standalone handle
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.02f);
+    const RaycastHit hit = hitBelow(w, 0, 0);
+    EXPECT_EQ(hit.object, &handle);
+    EXPECT_NEAR(hit.point.y, 1.5f, 0.02f); // its top, having ridden down on the crate
+}
+
+TEST(PhysicsTest, BodyFrozenRightAfterAHandMoveStaysWhereItWasPut) {
+    PhysicsWorld w;
+    Object& o = w.body("Crate", Vec3(0, 50, 0), Vec3(1, 1, 1));
+    auto& rb = *o.getComponent<RigidBody>();
+    w.seconds(0.5f);
+    o.transform().setPosition(Vec3(7, 20, 0));
+    rb.setKinematic(true); // between frames, before any step saw the move
+    w.seconds(1.0f);
+    EXPECT_EQ(o.transform().position(), Vec3(7, 20, 0));
+    EXPECT_EQ(hitBelow(w, 7, 0).object, &o);
+}
+
+TEST(PhysicsTest, ObjectsMovedAndDestroyedInTheSameFrameLeaveCleanly) {
+    PhysicsWorld w;
+    w.ground();
+    Object& crate = w.body("Crate", Vec3(0, 3, 0), Vec3(1, 1, 1));
+    Object& post = w.box("Post", Vec3(5, 1, 0), Vec3(1, 2, 1));
+    Object& parent = w.scene().createObject("Parent");
+    w.box("Child", Vec3(-5, 1, 0), Vec3(1, 2, 1), &parent);
+    w.steps(1);
+    crate.transform().setPosition(Vec3(0, 4, 0));
+    post.transform().setPosition(Vec3(5, 2, 0));
+    parent.transform().setPosition(Vec3(0, 0, 3));
+    crate.destroy();
+    post.destroy();
+    parent.destroy();   // with its child
+    const int left = 1; // the ground
+    w.steps(3);
+    EXPECT_EQ(w.physics().objectCount(), left);
+    EXPECT_EQ(hitBelow(w, 5, 0).object->name(), "Ground");
 }
