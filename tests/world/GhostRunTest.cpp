@@ -412,7 +412,8 @@ TEST(GhostRuns, SplitsReadAsAScoreboardShowsThem) {
 }
 
 // The pictures of the README: the ghost ahead with the split under the timer, then the replay of that run
-// from beside the road. Level 3 won fast, then driven slowly, so that the ghost draws away.
+// from beside the road. Level 3 won, then driven a little slower in the other lane, so that the ghost shows
+// just ahead instead of hidden behind the player's own car.
 TEST(GhostRuns, ScreenshotsShowTheGhostWithItsSplitAndTheReplaysTracksideCamera) {
     TempDir dir;
     const fs::path folder = fs::path(TARMAC_RESOURCE_DIR).parent_path() / "docs" / "screenshots";
@@ -422,9 +423,9 @@ TEST(GhostRuns, ScreenshotsShowTheGhostWithItsSplitAndTheReplaysTracksideCamera)
     script << "pref int z2 3\npress Tutorial\nwait 0.5\n"
            << "drive 3.00 -215.00 5.90 -1.10 40.00 0.00 stop max 90\npress PlayGame\nwait 0.5\n"
            << "drive " << kLevel3Gates
-           << " speed 18 until LevelComplete max 44\nwait 1\npress Btn_RetryTimer\n"
-           << "drive 58.00 -3.00 77.00 -1.65 77.00 -40.00 77.00 -77.00 40.00 -77.00 speed 11\n"
-           << "drive 24.00 -77.00 speed 11\nscreenshot " << ghostShot << "\n"
+           << " speed 12.5 until LevelComplete max 44\nwait 1\npress Btn_RetryTimer\n"
+           << "drive 58.00 -3.00 77.00 -1.65 77.00 -40.00 77.00 -77.00 40.00 -79.50 speed 11\n"
+           << "drive 24.00 -79.50 speed 11\nscreenshot " << ghostShot << "\n"
            << "drive 3.00 -77.00 3.00 -40.00 3.00 0.00 3.00 40.00 3.00 77.00 40.00 77.00 speed 11 until "
               "LevelComplete max 44\n"
            << "wait 1.5\npress Btn_Replay\nwait 6\npress Btn_ReplayCamera\nwait 3\nscreenshot " << replayShot
