@@ -344,6 +344,18 @@ platform::ImageRef Board(const std::string& lines, int width, int height, float 
     return labelledPanel(name, width, height, look, lines, fontSize);
 }
 
+platform::ImageRef SolidBoard(int width, int height) {
+    // A board over another page: opaque, so the page's words do not show through between the rows.
+    std::string name = "solid_board:" + std::to_string(width) + "x" + std::to_string(height);
+    platform::PanelLook look;
+    look.fill = platform::Color(0.06f, 0.08f, 0.12f, 1.0f);
+    look.fillBottom = platform::Color(0.02f, 0.03f, 0.05f, 1.0f);
+    look.outline = platform::Color(0.98f, 0.62f, 0.12f, 0.9f);
+    look.outlineWidth = 3.0f;
+    look.cornerRadius = 22.0f;
+    return labelledPanel(name, width, height, look, "", 30.0f);
+}
+
 platform::ImageRef CreditsCard() {
     return Board("TARMAC\n\nGame design and code\nThe Tarmac team\n\nCars, roads and sounds\nmade in code\n\n"
                  "Thanks for playing!",

@@ -25,6 +25,8 @@ platform::ImageRef SoundOn();
 platform::ImageRef SoundOff();
 // A dark see-through board with its lines of text centred on it, for page headings and page content.
 platform::ImageRef Board(const std::string& lines, int width, int height, float fontSize);
+// An opaque board without words, for a panel that lies over another page.
+platform::ImageRef SolidBoard(int width, int height);
 // The credits, shown over the settings page.
 platform::ImageRef CreditsCard();
 // The option slider's handle: a bar with its grip, drawn open while the options are out.

@@ -205,7 +205,7 @@ SettingsPanel& BuildSettingsPanel(Scene& scene, UIparent& settingsPage) {
     constexpr float kLayer = 8;
     // Not a picture that touches pass through: a tap beside a row must not press what lies under the panel.
     ScreenTexture& board =
-        AddScreenTexture(scene, "SettingsPanelBoard", GameArt::Board("", 1180, 660, 30),
+        AddScreenTexture(scene, "SettingsPanelBoard", GameArt::SolidBoard(1180, 660),
                          platform::Rect{0, 0, 1180, 660}, OnPage(50, 110, kLayer), &panel.object());
     SlideFrom(board.object(), Edge::Right);
     // A second sheet under it, so that the page behind hardly shows through.
