@@ -1,6 +1,8 @@
 #include "platform/FontTables.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -180,6 +182,8 @@ struct GlyphWalk {
         bool exact = true;
         bool empty = true;
         std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        // No point lies further than this from the origin on either axis, exact or not.
+        double reach = 0.0;
         void add(std::int32_t x, std::int32_t y) {
             if (empty) {
                 x0 = x1 = x;
@@ -240,6 +244,8 @@ struct GlyphWalk {
             coordinates += ((f & 2) ? 1 : (f & 16) ? 0 : 2) + ((f & 4) ? 1 : (f & 32) ? 0 : 2);
         if (!g.has(at, coordinates)) return fail(glyph, "is cut short");
         extents[glyph] = pointExtent(g, flags, at);
+        if (const Extent& e = extents[glyph]; !e.empty)
+            extents[glyph].reach = std::max({std::abs(e.x0), std::abs(e.x1), std::abs(e.y0), std::abs(e.y1)});
         // A contour that starts off the curve looks at its next point; a lone one would look past the end.
         std::uint32_t first = 0;
         for (std::uint32_t c = 0; c < contours; ++c) {
@@ -283,6 +289,35 @@ struct GlyphWalk {
         return e;
     }
 
+    // stb_truetype moves a component's points as `x' = m (a x + c y + dx)`, `y' = n (b x + d y + dy)`, with
+    // m and n the lengths of the matrix's columns, and stores them in 16 bits: a point beyond that range
+    // has no defined value. True when every moved point of a part that reaches `partReach` stays inside;
+    // `reach` grows to cover them.
+    static bool placedInRange(std::uint32_t flags, const Span& g, std::uint64_t scaleAt, std::int32_t dx,
+                              std::int32_t dy, double partReach, double& reach) {
+        const auto f2dot14 = [&](std::uint64_t at) { return g.i16(at) / 16384.0; };
+        double a = 1, b = 0, c = 0, d = 1;
+        if (flags & 8) {
+            a = d = f2dot14(scaleAt);
+        } else if (flags & 64) {
+            a = f2dot14(scaleAt);
+            d = f2dot14(scaleAt + 2);
+        } else if (flags & 128) {
+            a = f2dot14(scaleAt);
+            b = f2dot14(scaleAt + 2);
+            c = f2dot14(scaleAt + 4);
+            d = f2dot14(scaleAt + 6);
+        }
+        const double m = std::sqrt(a * a + b * b), n = std::sqrt(c * c + d * d);
+        const double x = m * ((std::abs(a) + std::abs(c)) * partReach + std::abs(dx));
+        const double y = n * ((std::abs(b) + std::abs(d)) * partReach + std::abs(dy));
+        // A little short of the 16-bit limit: stb_truetype works it out in single precision.
+        constexpr double kLimit = 32766.0;
+        if (x > kLimit || y > kLimit) return false;
+        reach = std::max({reach, x, y});
+        return true;
+    }
+
     bool composite(std::uint32_t glyph, const Span& g, int depth, std::uint64_t& count) {
         std::uint64_t at = 10;
         count = 0;
@@ -294,6 +329,7 @@ struct GlyphWalk {
             if (!(flags & 2)) return fail(glyph, "places a component by matching points");
             const std::uint64_t offset = at;
             at += (flags & 1) ? 4 : 2;
+            const std::uint64_t scaleAt = at;
             const bool scaled = flags & (8 | 64 | 128);
             at += (flags & 8) ? 2 : (flags & 64) ? 4 : (flags & 128) ? 8 : 0;
             if (!g.has(0, at)) return fail(glyph, "is cut short");
@@ -301,12 +337,14 @@ struct GlyphWalk {
             std::uint64_t partCount = 0;
             if (part < t.numGlyphs && !walk(part, depth + 1, partCount))
                 return fail(glyph, "has a bad component");
+            const std::int32_t dx =
+                (flags & 1) ? g.i16(offset) : static_cast<std::int8_t>(g.data[g.at + offset]);
+            const std::int32_t dy =
+                (flags & 1) ? g.i16(offset + 2) : static_cast<std::int8_t>(g.data[g.at + offset + 1]);
+            if (part < t.numGlyphs && !placedInRange(flags, g, scaleAt, dx, dy, extents[part].reach, e.reach))
+                return fail(glyph, "places a component beyond the range of its coordinates");
             if (part < t.numGlyphs && e.exact) {
                 const Extent& p = extents[part];
-                const std::int32_t dx =
-                    (flags & 1) ? g.i16(offset) : static_cast<std::int8_t>(g.data[g.at + offset]);
-                const std::int32_t dy =
-                    (flags & 1) ? g.i16(offset + 2) : static_cast<std::int8_t>(g.data[g.at + offset + 1]);
                 const auto fits = [](std::int32_t v) { return v >= -32768 && v <= 32767; };
                 if (scaled || !p.exact ||
                     (!p.empty && !(fits(p.x0 + dx) && fits(p.x1 + dx) && fits(p.y0 + dy) && fits(p.y1 + dy))))

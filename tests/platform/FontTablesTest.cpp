@@ -95,6 +95,18 @@ TEST(FontTables, DamagedTablesAreRefusedWithTheirReason) {
              f.put(at, 2, f.get(at, 2) & ~2u);
          },
          "matching points"},
+        {"a composite glyph's part moved beyond 16-bit coordinates",
+         [](FontBytes& f) {
+             // The first composite whose first part is placed by 16-bit offsets: moved 32 000 units right.
+             for (std::size_t g = 0; g < f.get(f.table("maxp") + 4, 2); ++g)
+                 if (f.hasOutline(g) && static_cast<std::int16_t>(f.get(f.glyph(g), 2)) < 0 &&
+                     (f.get(f.glyph(g) + 10, 2) & 1)) {
+                     f.put(f.glyph(g) + 14, 2, 32000);
+                     return;
+                 }
+             ADD_FAILURE() << "no composite with 16-bit offsets";
+         },
+         "beyond the range of its coordinates"},
         {"a glyph drawn outside its box",
          [](FontBytes& f) {
              const std::size_t at = f.glyph(f.firstGlyph([](int c) { return c > 0; }));
