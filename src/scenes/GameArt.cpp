@@ -333,27 +333,30 @@ platform::ImageRef SoundOff() {
     });
 }
 
-platform::ImageRef Board(const std::string& lines, int width, int height, float fontSize) {
-    std::string name = "board:" + lines + ":" + std::to_string(width) + "x" + std::to_string(height);
+namespace {
+
+// The boards' dark fill with an orange edge; `opaque` for a board over another page, whose words must not
+// show through between the rows.
+platform::PanelLook boardLook(bool opaque) {
     platform::PanelLook look;
-    look.fill = platform::Color(0.06f, 0.08f, 0.12f, 0.78f);
-    look.fillBottom = platform::Color(0.02f, 0.03f, 0.05f, 0.86f);
+    look.fill = platform::Color(0.06f, 0.08f, 0.12f, opaque ? 1.0f : 0.78f);
+    look.fillBottom = platform::Color(0.02f, 0.03f, 0.05f, opaque ? 1.0f : 0.86f);
     look.outline = platform::Color(0.98f, 0.62f, 0.12f, 0.9f);
     look.outlineWidth = 3.0f;
     look.cornerRadius = 22.0f;
-    return labelledPanel(name, width, height, look, lines, fontSize);
+    return look;
+}
+
+} // namespace
+
+platform::ImageRef Board(const std::string& lines, int width, int height, float fontSize) {
+    std::string name = "board:" + lines + ":" + std::to_string(width) + "x" + std::to_string(height);
+    return labelledPanel(name, width, height, boardLook(false), lines, fontSize);
 }
 
 platform::ImageRef SolidBoard(int width, int height) {
-    // A board over another page: opaque, so the page's words do not show through between the rows.
     std::string name = "solid_board:" + std::to_string(width) + "x" + std::to_string(height);
-    platform::PanelLook look;
-    look.fill = platform::Color(0.06f, 0.08f, 0.12f, 1.0f);
-    look.fillBottom = platform::Color(0.02f, 0.03f, 0.05f, 1.0f);
-    look.outline = platform::Color(0.98f, 0.62f, 0.12f, 0.9f);
-    look.outlineWidth = 3.0f;
-    look.cornerRadius = 22.0f;
-    return labelledPanel(name, width, height, look, "", 30.0f);
+    return labelledPanel(name, width, height, boardLook(true), "", 30.0f);
 }
 
 platform::ImageRef CreditsCard() {

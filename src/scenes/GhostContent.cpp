@@ -47,27 +47,10 @@ GhostCar& addShowCar(Scene& scene, const std::string& name, Color tint, bool glo
     return ghost;
 }
 
-// Screen positions on the 1280 × 800 page: the bottom-left corner's pixels there, and the layer.
-Vec3 onPage(float x, float y, float layer) {
-    return Vec3(x / 1280.0f, y / 800.0f, layer);
-}
-
-platform::ScreenText& addText(Scene& scene, const std::string& name, Vec3 at, int size, Object* parent) {
-    Object& o = scene.createObject(name, parent);
-    o.transform().setLocalScale(Vec3(0, 0, 1));
-    o.transform().setLocalPosition(at);
-    auto& text = o.addComponent<platform::ScreenText>();
-    text.font = "DejaVuSans-Bold";
-    text.fontSize = size;
-    text.color = Color(1, 1, 1, 1);
-    text.anchor = platform::TextAnchor::MiddleCenter;
-    return text;
-}
-
 // "REPLAY" under the page's other buttons, coming up from the bottom with them.
 void addReplayButton(Scene& scene, UIparent& page) {
     platform::ScreenTexture& b =
-        AddButton(scene, "Btn_Replay", "REPLAY", onPage(500, 130, 35), 280, 100, &page.object());
+        AddButton(scene, "Btn_Replay", "REPLAY", OnPage(500, 130, 35), 280, 100, &page.object());
     auto& slide = b.object().addComponent<MoveUIBase>();
     slide.yDir = true;
     slide.up = false;
@@ -82,11 +65,12 @@ void addReplay(Scene& scene) {
     auto& replay = o.addComponent<RunReplay>();
     replay.mscript_car = &addShowCar(scene, "ReplayCar", Color(1, 1, 1, 1), false);
     Object& controls = scene.createObject("ReplayControls");
-    AddButton(scene, "Btn_ReplayBack", "BACK", onPage(24, 680, 36), 160, 96, &controls);
-    AddButton(scene, "Btn_ReplayCamera", "CAMERA", onPage(720, 680, 36), 200, 96, &controls);
-    AddButton(scene, "Btn_ReplayPause", "PAUSE", onPage(932, 680, 36), 160, 96, &controls);
-    AddButton(scene, "Btn_ReplaySpeed", "\u00D72", onPage(1104, 680, 36), 152, 96, &controls);
-    replay.mtext_caption = &addText(scene, "ReplayCaption", onPage(640, 630, 36), 30, &controls);
+    AddButton(scene, "Btn_ReplayBack", "BACK", OnPage(24, 680, 36), 160, 96, &controls);
+    AddButton(scene, "Btn_ReplayCamera", "CAMERA", OnPage(720, 680, 36), 200, 96, &controls);
+    AddButton(scene, "Btn_ReplayPause", "PAUSE", OnPage(932, 680, 36), 160, 96, &controls);
+    AddButton(scene, "Btn_ReplaySpeed", "\u00D72", OnPage(1104, 680, 36), 152, 96, &controls);
+    replay.mtext_caption =
+        &AddText(scene, "ReplayCaption", OnPage(640, 630, 36), 30, Color(1, 1, 1, 1), &controls);
     replay.mg_controls = &controls;
     for (const char* name : {"LevelWinPage", "LevelFailPage"})
         if (Object* page = scene.find(name))
@@ -104,6 +88,7 @@ void AddGhostRuns(Scene& scene) {
     recorder.mscript_ghost = &addShowCar(scene, "GhostCar", Color(0.62f, 0.9f, 1.0f, kGhostAlpha), true);
 
     // The split, under the timer: over the play area, so it goes with it.
-    recorder.mtext_split = &addText(scene, "GhostSplit", onPage(640, 596, 8), 44, scene.find("PlayArea"));
+    recorder.mtext_split =
+        &AddText(scene, "GhostSplit", OnPage(640, 596, 8), 44, Color(1, 1, 1, 1), scene.find("PlayArea"));
     addReplay(scene);
 }

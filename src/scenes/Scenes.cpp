@@ -29,6 +29,19 @@ platform::Vec3 OnPage(float x, float y, float layer) {
     return platform::Vec3(x / kPageWidth, y / kPageHeight, layer);
 }
 
+platform::ScreenText& AddText(platform::Scene& scene, const std::string& name, platform::Vec3 screenPosition,
+                              int fontSize, platform::Color color, platform::Object* parent) {
+    platform::Object& o = scene.createObject(name, parent);
+    o.transform().setLocalScale(platform::Vec3(0, 0, 1));
+    o.transform().setLocalPosition(screenPosition);
+    auto& text = o.addComponent<platform::ScreenText>();
+    text.font = "DejaVuSans-Bold";
+    text.fontSize = fontSize;
+    text.color = color;
+    text.anchor = platform::TextAnchor::MiddleCenter;
+    return text;
+}
+
 platform::ScreenTexture& AddPicture(platform::Scene& scene, const std::string& name, platform::ImageRef image,
                                     platform::Vec3 screenPosition, platform::Object* parent) {
     const platform::Rect size{0, 0, static_cast<float>(image->width), static_cast<float>(image->height)};

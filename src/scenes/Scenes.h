@@ -3,6 +3,7 @@
 #include "gui/GUIClickEvent.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
+#include "platform/ScreenText.h"
 #include "platform/ScreenTexture.h"
 
 // Registers every scene of the game under its name.
@@ -40,6 +41,9 @@ platform::Object& AddSoundSwitch(platform::Scene& scene, platform::Vec3 screenPo
 // A picture that only shows, at its own size: touches pass through it to whatever lies behind.
 platform::ScreenTexture& AddPicture(platform::Scene& scene, const std::string& name, platform::ImageRef image,
                                     platform::Vec3 screenPosition, platform::Object* parent = nullptr);
+// A centred line of bold text, sized by its text alone (scale 0, 0, 1), at a screen position.
+platform::ScreenText& AddText(platform::Scene& scene, const std::string& name, platform::Vec3 screenPosition,
+                              int fontSize, platform::Color color, platform::Object* parent = nullptr);
 // A screen texture sized by its pixel inset alone (scale 0, 0, 1) at a screen position.
 platform::ScreenTexture& AddScreenTexture(platform::Scene& scene, const std::string& name,
                                           platform::ImageRef image, platform::Rect inset,

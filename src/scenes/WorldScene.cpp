@@ -1196,19 +1196,6 @@ platform::ImageRef boardFor(const std::string& element, const std::string& text 
     return GameArt::Board(text, drivePage().width(element), drivePage().height(element), fontSize);
 }
 
-platform::ScreenText& addText(Scene& scene, const std::string& name, Vec3 at, int fontSize, Color color,
-                              Object* parent) {
-    Object& o = scene.createObject(name, parent);
-    o.transform().setLocalScale(Vec3(0, 0, 1));
-    o.transform().setLocalPosition(at);
-    auto& text = o.addComponent<platform::ScreenText>();
-    text.font = "DejaVuSans-Bold";
-    text.fontSize = fontSize;
-    text.color = color;
-    text.anchor = platform::TextAnchor::MiddleCenter;
-    return text;
-}
-
 enum class Edge { Top, Bottom };
 
 // The element comes in from that edge when its page comes in, and goes back out when the page goes.
@@ -1362,7 +1349,7 @@ void addAchievementBanner(Scene& scene) {
 void addSpeedometer(Scene& scene, Object& play) {
     AddPicture(scene, "SpeedPanel", boardFor("SpeedPanel"), drivePage().at("SpeedPanel"), &play);
     platform::ScreenText& speed =
-        addText(scene, "Speed", drivePage().at("Speed"), 34, Color(1, 1, 1, 1), &play);
+        AddText(scene, "Speed", drivePage().at("Speed"), 34, Color(1, 1, 1, 1), &play);
     speed.object().addComponent<Speedometer>().mtext_speed = &speed;
 }
 
@@ -1379,7 +1366,7 @@ void addTopButtons(Scene& scene, Object& play, const std::string& pauseButton) {
 void addDistanceAndSpeed(Scene& scene, Object& play) {
     AddPicture(scene, "DistancePanel", boardFor("DistancePanel"), drivePage().at("DistancePanel"), &play);
     platform::ScreenText& km =
-        addText(scene, "DistanceDriven", drivePage().at("DistanceDriven"), 34, Color(1, 1, 1, 1), &play);
+        AddText(scene, "DistanceDriven", drivePage().at("DistanceDriven"), 34, Color(1, 1, 1, 1), &play);
     km.text = "0.00 Km";
     km.object().addComponent<DrivenDistance>().mtext_km = &km;
     addSpeedometer(scene, play);
@@ -1464,7 +1451,7 @@ DrivingScreen AddDrivingScreen(Scene& scene, bool timedLevels) {
     const PageLayout& page = drivePage();
     AddPicture(scene, "DiamondPanel", boardFor("DiamondPanel"), page.at("DiamondPanel"), &play);
     AddPicture(scene, "DiamondIcon", GameArt::GemIcon(), page.at("DiamondIcon"), &play);
-    screen.diamondCount = &addText(scene, "DiamondCount", page.at("DiamondCount"), 40, ink, &play);
+    screen.diamondCount = &AddText(scene, "DiamondCount", page.at("DiamondCount"), 40, ink, &play);
     screen.diamondCount->text = "0";
 
     addDistanceAndSpeed(scene, play);
@@ -1508,11 +1495,11 @@ DrivingScreen AddDrivingScreen(Scene& scene, bool timedLevels) {
         Object& timer = scene.createObject("TimerDisplay", &play);
         AddPicture(scene, "TimerPanel", boardFor("TimerPanel"), page.at("TimerPanel"), &timer);
         platform::ScreenText& time =
-            addText(scene, "TimerText", page.at("TimerText"), 46, Color(1, 0.86f, 0.3f, 1), &timer);
+            AddText(scene, "TimerText", page.at("TimerText"), 46, Color(1, 0.86f, 0.3f, 1), &timer);
         time.object().setTag(Tags::Timer);
         time.text = "0:00";
         AddPicture(scene, "GatePanel", boardFor("GatePanel"), page.at("GatePanel"), &timer);
-        screen.gates = &addText(scene, "GateCount", page.at("GateCount"), 32, ink, &timer);
+        screen.gates = &AddText(scene, "GateCount", page.at("GateCount"), 32, ink, &timer);
         screen.gates->text = "GATE 0/5";
         screen.timerDisplay = &timer;
         Object& free = scene.createObject("FreeDriveCaption", &play);
@@ -1625,7 +1612,7 @@ StuntScreen AddStuntScreen(Scene& scene) {
     addDistanceAndSpeed(scene, play);
     AddPicture(scene, "RunTimePanel", boardFor("RunTimePanel"), drivePage().at("RunTimePanel"), &play);
     screen.runTime =
-        &addText(scene, "RunTime", drivePage().at("RunTime"), 40, Color(1, 0.86f, 0.3f, 1), &play);
+        &AddText(scene, "RunTime", drivePage().at("RunTime"), 40, Color(1, 0.86f, 0.3f, 1), &play);
     screen.runTime->text = "0:00.0";
 
     // The stunt courses are driven with the wheel; the controller shows these when the course starts.
