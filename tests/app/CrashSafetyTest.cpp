@@ -180,6 +180,30 @@ std::optional<std::string> killRepeatedly(const fs::path& folder, int rounds, st
     return std::nullopt;
 }
 
+// Runs `kill` in `folders` folders side by side, each with its own seed; expects no problem in any, and
+// returns how many kills came inside a save.
+using KillRun = std::optional<std::string> (*)(const fs::path& folder, int rounds, std::uint32_t seed,
+                                               int& midSave);
+int killSideBySide(const fs::path& root, const std::string& prefix, int folders, int rounds,
+                   std::uint32_t seedStep, KillRun kill) {
+    std::vector<std::optional<std::string>> problems(static_cast<std::size_t>(folders));
+    std::vector<int> midSave(static_cast<std::size_t>(folders), 0);
+    std::vector<std::thread> workers;
+    for (int i = 0; i < folders; ++i) {
+        const fs::path folder = root / (prefix + std::to_string(i));
+        fs::create_directories(folder);
+        const auto at = static_cast<std::size_t>(i);
+        workers.emplace_back([&problems, &midSave, folder, at, rounds, seedStep, kill] {
+            problems[at] = kill(folder, rounds, seedStep * static_cast<std::uint32_t>(at + 1), midSave[at]);
+        });
+    }
+    for (std::thread& w : workers)
+        w.join();
+    for (const std::optional<std::string>& p : problems)
+        EXPECT_FALSE(p) << *p;
+    return std::accumulate(midSave.begin(), midSave.end(), 0);
+}
+
 TEST(CrashSafetyTest, GameKilledWhileSavingNeverLosesOrDamagesProgress) {
     TempDir dir;
     // Starting the game costs most of a round, so several folders are killed side by side. Under the
@@ -188,22 +212,9 @@ TEST(CrashSafetyTest, GameKilledWhileSavingNeverLosesOrDamagesProgress) {
     // times.
     constexpr int kFolders = 8;
     constexpr int kRounds = kSanitizedBuild ? 6 : 25;
-    std::vector<std::optional<std::string>> problems(kFolders);
-    std::vector<int> midSave(kFolders, 0);
-    std::vector<std::thread> workers;
-    for (int i = 0; i < kFolders; ++i) {
-        const fs::path folder = dir.path / ("saves" + std::to_string(i));
-        fs::create_directories(folder);
-        workers.emplace_back([&problems, &midSave, folder, i] {
-            problems[i] = killRepeatedly(folder, kRounds, 7919u * (i + 1), midSave[i]);
-        });
-    }
-    for (std::thread& w : workers)
-        w.join();
-    for (const std::optional<std::string>& p : problems)
-        EXPECT_FALSE(p) << *p;
+    const int midSave = killSideBySide(dir.path, "saves", kFolders, kRounds, 7919u, killRepeatedly);
     // How many kills came inside a save, for the record: it depends on the machine's timing.
-    RecordProperty("killedInsideSave", std::accumulate(midSave.begin(), midSave.end(), 0));
+    RecordProperty("killedInsideSave", midSave);
 }
 
 // A stunt course recorded again and again into its ghost's file, one recording a frame, each acknowledged
@@ -271,21 +282,8 @@ TEST(CrashSafetyTest, GameKilledWhileSavingAGhostNeverLosesThePreviousOne) {
     TempDir dir;
     constexpr int kFolders = 4;
     constexpr int kRounds = kSanitizedBuild ? 4 : 12;
-    std::vector<std::optional<std::string>> problems(kFolders);
-    std::vector<int> midSave(kFolders, 0);
-    std::vector<std::thread> workers;
-    for (int i = 0; i < kFolders; ++i) {
-        const fs::path folder = dir.path / ("ghosts" + std::to_string(i));
-        fs::create_directories(folder);
-        workers.emplace_back([&problems, &midSave, folder, i] {
-            problems[i] = killWhileSavingGhosts(folder, kRounds, 104729u * (i + 1), midSave[i]);
-        });
-    }
-    for (std::thread& w : workers)
-        w.join();
-    for (const std::optional<std::string>& p : problems)
-        EXPECT_FALSE(p) << *p;
-    RecordProperty("killedInsideGhostSave", std::accumulate(midSave.begin(), midSave.end(), 0));
+    RecordProperty("killedInsideGhostSave",
+                   killSideBySide(dir.path, "ghosts", kFolders, kRounds, 104729u, killWhileSavingGhosts));
 }
 
 // Where the game cannot save: a read-only folder, and a file size limit of nothing standing in for a full
