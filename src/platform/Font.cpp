@@ -151,9 +151,9 @@ float Font::textWidth(const std::string& text, float size) const {
     return widest;
 }
 
-Image Font::render(const std::string& text, float size) const {
+Image Font::render(const std::string& text, float size, float lineAlign) const {
     try {
-        return draw(text, size);
+        return draw(text, size, std::clamp(lineAlign, 0.0f, 1.0f));
     } catch (const std::exception&) {
         // Out of memory for the picture: the text shows as nothing rather than ending the game.
         Image none;
@@ -162,7 +162,7 @@ Image Font::render(const std::string& text, float size) const {
     }
 }
 
-Image Font::draw(const std::string& text, float size) const {
+Image Font::draw(const std::string& text, float size, float lineAlign) const {
     const float scale = stbtt_ScaleForMappingEmToPixels(&face_->info, size);
     const auto lines = splitLines(text);
     Image out;
@@ -183,9 +183,11 @@ Image Font::draw(const std::string& text, float size) const {
         const int baseline =
             static_cast<int>(std::lround(static_cast<float>(row) * lineHeight(size) + ascent(size)));
         const std::vector<float> pen = penPositions(face_->info, line, scale);
+        // Whole pixels, so a centred line keeps the same glyph shapes as a left-aligned one.
+        const float indent = std::floor((static_cast<float>(width) - pen.back()) * lineAlign);
         for (std::size_t i = 0; i < line.size(); ++i) {
             const int glyph = glyphIndex(face_->info, line[i]);
-            const float x = pen[i];
+            const float x = pen[i] + indent;
             const float shift = x - std::floor(x);
             int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
             stbtt_GetGlyphBitmapBoxSubpixel(&face_->info, glyph, scale, scale, shift, 0.0f, &x0, &y0, &x1,

@@ -36,14 +36,14 @@ public:
     // Width of the widest line of `text` at that size.
     float textWidth(const std::string& text, float size) const;
     // The text as white pixels whose alpha is the glyph coverage, so a tint colours it; one line height per
-    // line.
-    Image render(const std::string& text, float size) const;
+    // line, each line placed across the widest by `lineAlign` (0 left, 0.5 centred, 1 right).
+    Image render(const std::string& text, float size, float lineAlign = 0.0f) const;
 
 private:
     struct Face;
     explicit Font(std::unique_ptr<Face> face);
     // render without its guard against running out of memory.
-    Image draw(const std::string& text, float size) const;
+    Image draw(const std::string& text, float size, float lineAlign) const;
     std::unique_ptr<Face> face_;
 };
 

@@ -1383,9 +1383,7 @@ platform::ScreenText& addResultBoard(Scene& scene, Object& page) {
     text.fontSize = 30;
     text.color = Color(1, 0.86f, 0.3f, 1);
     text.anchor = platform::TextAnchor::MiddleCenter;
-    text.pixelOffset = Vec2(static_cast<float>(drivePage().width("LevelResultBoard")),
-                            static_cast<float>(drivePage().height("LevelResultBoard"))) *
-                       0.5f;
+    text.onPicture = true;
     return text;
 }
 

@@ -198,11 +198,12 @@ TextCache::~TextCache() {
 }
 
 const GpuTexture* TextCache::get(const std::string& font, int pixelSize, const std::string& text,
-                                 bool mipmaps) {
+                                 bool mipmaps, float lineAlign) {
     if (text.empty() || pixelSize <= 0) return nullptr;
     std::string key = font;
     key += '\0';
     key += mipmaps ? 'm' : 'f';
+    if (lineAlign != 0.0f) key += std::to_string(lineAlign);
     key += std::to_string(pixelSize);
     key += '\0';
     key += text;
@@ -213,7 +214,7 @@ const GpuTexture* TextCache::get(const std::string& font, int pixelSize, const s
 
     Entry entry{key, {}};
     if (const FontResult loaded = Resources::shared().font(font); loaded.font) {
-        const Image raster = loaded.font->render(text, static_cast<float>(pixelSize));
+        const Image raster = loaded.font->render(text, static_cast<float>(pixelSize), lineAlign);
         entry.gpu = GpuTexture{uploadTexture(raster, mipmaps), raster.width, raster.height};
     }
     order_.push_front(std::move(entry));

@@ -93,9 +93,10 @@ public:
     TextCache& operator=(const TextCache&) = delete;
     ~TextCache();
 
-    // The text's texture (white glyphs, alpha their coverage; mipmapped for 3D); null if blank or no font.
+    // The text's texture (white glyphs, alpha their coverage; mipmapped for 3D; lines placed by `lineAlign`
+    // as Font::render does); null if blank or no font.
     const GpuTexture* get(const std::string& font, int pixelSize, const std::string& text,
-                          bool mipmaps = false);
+                          bool mipmaps = false, float lineAlign = 0.0f);
     int size() const { return static_cast<int>(entries_.size()); }
 
 private:

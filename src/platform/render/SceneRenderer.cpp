@@ -169,6 +169,21 @@ Vec2 anchoredBottomLeft(TextAnchor anchor, Vec2 at, Vec2 size) {
     return Vec2(at.x - size.x * column, at.y - size.y * (1.0f - row));
 }
 
+// The point a screen text's anchor sits on, in pixels, y up: its object's screen point, or with `onPicture`
+// the anchor's place on the object's screen texture as drawn.
+Vec2 screenTextPoint(const ScreenText& text, int width, int height) {
+    const Vec3 p = text.object().transform().position();
+    const Vec2 point(p.x * static_cast<float>(width), p.y * static_cast<float>(height));
+    if (!text.onPicture) return point;
+    const auto* picture = text.object().getComponent<ScreenTexture>();
+    if (!picture) return point;
+    const Rect r = picture->drawRect(width, height);
+    const int a = static_cast<int>(text.anchor);
+    const float column = static_cast<float>(a % 3) * 0.5f;
+    const float row = static_cast<float>(a / 3) * 0.5f;
+    return Vec2(r.x + r.width * column, r.y + r.height * (1.0f - row));
+}
+
 } // namespace
 
 struct SceneRenderer::Impl {
@@ -800,11 +815,10 @@ struct SceneRenderer::Impl {
                 const ScreenText& s = *item.text;
                 if (s.color.a <= 0.0f) continue;
                 const int size = s.fontSize > 0 ? s.fontSize : kDefaultFontSize;
-                const GpuTexture* tex = texts.get(s.font, size, s.text);
+                const float column = static_cast<float>(static_cast<int>(s.anchor) % 3) * 0.5f;
+                const GpuTexture* tex = texts.get(s.font, size, s.text, false, column);
                 if (!tex) continue;
-                const Vec3 p = s.object().transform().position();
-                const Vec2 at =
-                    Vec2(p.x * static_cast<float>(width), p.y * static_cast<float>(height)) + s.pixelOffset;
+                const Vec2 at = screenTextPoint(s, width, height) + s.pixelOffset;
                 const Vec2 texSize(static_cast<float>(tex->width), static_cast<float>(tex->height));
                 // Whole pixels keep the glyphs crisp.
                 const Vec2 corner = glm::round(anchoredBottomLeft(s.anchor, at, texSize));

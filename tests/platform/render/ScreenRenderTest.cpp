@@ -197,6 +197,64 @@ TEST_F(ScreenRender, ScreenTextStandsOnItsAnchorAtItsPositionPlusOffset) {
     }
 }
 
+// The left and right ends of what differs from the background in each row of the rectangle that has any.
+std::vector<std::pair<int, int>> inkRows(const platform::Image& image, Color background, Rect r) {
+    std::vector<std::pair<int, int>> rows;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y) {
+        int left = -1, right = -1;
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+            const Vec3 d = glm::abs(Vec3(pixelAt(image, x, y)) - Vec3(background));
+            if (std::max({d.r, d.g, d.b}) <= 0.05f) continue;
+            if (left < 0) left = x;
+            right = x;
+        }
+        if (left >= 0) rows.emplace_back(left, right);
+    }
+    return rows;
+}
+
+TEST_F(ScreenRender, LinesFollowTheAnchorsColumnAndACaptionSitsOnItsPictureAsDrawn) {
+    using A = platform::TextAnchor;
+    // A wide line over a short one, on a board drawn at (40, 40) 240 × 120 whose object stands at the
+    // screen's corner: the caption takes its place from the board as drawn, not from the object's point.
+    struct Case {
+        A anchor;
+        float boardAt; // where on the board the short line's middle lies across: 0 left .. 1 right
+    };
+    const Rect board{40, 40, 240, 120};
+    for (const Case& c :
+         {Case{A::MiddleCenter, 0.5f}, Case{A::MiddleLeft, 0.0f}, Case{A::MiddleRight, 1.0f}}) {
+        SCOPED_TRACE(static_cast<int>(c.anchor));
+        start([&](platform::Scene& s) {
+            sceneWithCamera(s);
+            platform::ScreenTexture& picture = addScreenTexture(s, solidImage(kBlue), board, 1.0f);
+            auto& caption = picture.object().addComponent<platform::ScreenText>();
+            caption.text = "WWWWWW\nI";
+            caption.fontSize = 24;
+            caption.anchor = c.anchor;
+            caption.onPicture = true;
+        });
+        const auto rows = inkRows(frame(), kBlue, board);
+        ASSERT_FALSE(rows.empty());
+        int wideLeft = board.x + board.width, wideRight = 0;
+        for (const auto& [left, right] : rows) {
+            wideLeft = std::min(wideLeft, left);
+            wideRight = std::max(wideRight, right);
+        }
+        const float wideMid = (wideLeft + wideRight) / 2.0f;
+        // The short line: the rows much narrower than the wide one.
+        float shortMid = -1;
+        for (const auto& [left, right] : rows)
+            if (right - left < (wideRight - wideLeft) / 4) shortMid = (left + right) / 2.0f;
+        ASSERT_GE(shortMid, 0.0f) << "the short line is drawn";
+        const float across = board.x + board.width * c.boardAt;
+        const float wideWidth = static_cast<float>(wideRight - wideLeft);
+        // The block stands on the anchor's point of the board; the short line sits in the block's column.
+        EXPECT_NEAR(wideMid, across + wideWidth * (0.5f - c.boardAt), 4.0f);
+        EXPECT_NEAR(shortMid, wideLeft + wideWidth * c.boardAt, 6.0f);
+    }
+}
+
 TEST_F(ScreenRender, ScreenTextWithoutASizeUsesSixteenPixels) {
     auto render = [&](int size) {
         start([&](platform::Scene& s) {
