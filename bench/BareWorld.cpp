@@ -71,11 +71,11 @@ std::unique_ptr<btCollisionShape> shapeOf(const platform::Collider& c, Vec3 scal
     scale = glm::abs(scale);
     if (auto* sphere = dynamic_cast<const platform::SphereCollider*>(&c))
         return std::make_unique<btSphereShape>(
-            extent(sphere->radius * std::max({scale.x, scale.y, scale.z})));
+            extent(sphere->radius() * std::max({scale.x, scale.y, scale.z})));
     if (auto* m = dynamic_cast<const platform::MeshCollider*>(&c)) {
-        const platform::Mesh* mesh = m->mesh.get();
+        const platform::Mesh* mesh = m->mesh().get();
         if (!mesh || mesh->vertices.empty()) return nullptr;
-        if (m->convex || !allowConcave) {
+        if (m->convex() || !allowConcave) {
             auto hull = std::make_unique<btConvexHullShape>();
             for (const platform::Vertex& v : mesh->vertices)
                 hull->addPoint(bt(v.position * scale), false);
@@ -95,7 +95,7 @@ std::unique_ptr<btCollisionShape> shapeOf(const platform::Collider& c, Vec3 scal
         return shape;
     }
     Vec3 size{1, 1, 1};
-    if (auto* box = dynamic_cast<const platform::BoxCollider*>(&c)) size = box->size;
+    if (auto* box = dynamic_cast<const platform::BoxCollider*>(&c)) size = box->size();
     const Vec3 s = glm::abs(size) * scale * 0.5f;
     auto box = std::make_unique<btBoxShape>(btVector3(extent(s.x), extent(s.y), extent(s.z)));
     const float minHalf = std::min({extent(s.x), extent(s.y), extent(s.z)});
@@ -246,7 +246,7 @@ BareWorld::BareWorld(platform::Scene& scene)
             auto* collider = dynamic_cast<platform::Collider*>(c.get());
             if (!collider || !collider->handle) continue;
             platform::RigidBody* owner = ownerOf(*o);
-            if (!owner || collider->isTrigger) {
+            if (!owner || collider->isTrigger()) {
                 addCollider(*collider, owner != nullptr);
                 continue;
             }
@@ -306,9 +306,9 @@ void BareWorld::addCollider(platform::Collider& c, bool riding) {
     const Vec3 scale = glm::abs(t.lossyScale());
     std::unique_ptr<btCollisionShape> shape = shapeOf(c, scale, true, meshes_);
     if (!shape) return;
-    const Vec3 offset = c.center * scale;
+    const Vec3 offset = c.center() * scale;
     const btTransform at = pose(t.position() + t.rotation() * offset, t.rotation());
-    if (c.isTrigger) {
+    if (c.isTrigger()) {
         auto o = std::make_unique<btCollisionObject>();
         o->setCollisionShape(keep(std::move(shape)));
         o->setWorldTransform(at);
@@ -321,8 +321,8 @@ void BareWorld::addCollider(platform::Collider& c, bool riding) {
     }
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, keep(std::move(shape)));
     info.m_startWorldTransform = at;
-    info.m_friction = c.friction;
-    info.m_restitution = c.restitution;
+    info.m_friction = c.friction();
+    info.m_restitution = c.restitution();
     auto body = std::make_unique<btRigidBody>(info);
     world_->addRigidBody(body.get(), kStatic, kDynamic | kTrigger | kQuery);
     // Scenery may be moved by hand (spinning pick-ups, opening gates): it follows its object too.
@@ -346,7 +346,7 @@ void BareWorld::addBody(platform::RigidBody& rb, const std::vector<platform::Col
             std::unique_ptr<btCollisionShape> part = shapeOf(*c, rel.scale, false, meshes_);
             if (!part) part = std::make_unique<btEmptyShape>();
             compound->addChildShape(
-                pose(rel.position + rel.rotation * (c->center * rel.scale) - com, rel.rotation),
+                pose(rel.position + rel.rotation * (c->center() * rel.scale) - com, rel.rotation),
                 keep(std::move(part)));
         }
         shape = std::move(compound);
@@ -371,8 +371,8 @@ void BareWorld::addBody(platform::RigidBody& rb, const std::vector<platform::Col
     btRigidBody::btRigidBodyConstructionInfo info(rb.isKinematic ? 0.0f : mass, motion.get(),
                                                   keep(std::move(shape)), inertia);
     if (!parts.empty()) {
-        info.m_friction = parts.front()->friction;
-        info.m_restitution = parts.front()->restitution;
+        info.m_friction = parts.front()->friction();
+        info.m_restitution = parts.front()->restitution();
     }
     // The engine's drag, 1 / (1 + drag × step) a step, as Bullet's own damping for 0.02 s steps.
     auto damping = [](float drag) {
