@@ -13,8 +13,10 @@ namespace platform {
 // Triggers do not notice each other, nor static scenery unless the trigger itself rides on a body.
 // Solid colliders that start touching, one of them on a body, send onCollision to the components of both
 // objects. Events go out after the physics step; a collider that leaves the world (disabled or destroyed,
-// also by a handler of the same step) sends no further events, not even an exit.
-// The settings are read through setters, so the physics world looks again only at colliders that changed.
+// also by a handler of the same step) sends no further events, not even an exit. Only objects with a
+// component that has one of those hooks of its own are followed (see hearsContacts): such a component added
+// to an object that already touches something hears of that touch as it begins. The settings are read through
+// setters, so the physics world looks again only at colliders that changed.
 class Collider : public Component {
 public:
     bool isTrigger() const { return isTrigger_; }

@@ -1115,6 +1115,8 @@ void Physics::Impl::gatherContacts() {
             ColliderRec* x = colliderOf(m->getBody0(), pt.m_index0);
             ColliderRec* y = colliderOf(m->getBody1(), pt.m_index1);
             if (!x || !y || x == y) continue;
+            // Nobody would hear of it.
+            if (!x->object->hearsContacts() && !y->object->hearsContacts()) continue;
             Contact c;
             if (x->isTrigger() || y->isTrigger()) {
                 if (x->isTrigger() && y->isTrigger()) continue;

@@ -141,6 +141,30 @@ TEST(PhysicsTest, TriggerTellsBothSidesOnceOfEachColliderEnteringAndLeaving) {
     }
 }
 
+// Contacts are followed for an object when any component on it has a hook of its own; one listening side is
+// enough, and the other side's objects stay out of it.
+TEST(PhysicsTest, OnlyObjectsWithAContactHookAreFollowedAndOneSideIsEnough) {
+    struct Quiet : platform::Component {};
+    struct LoudChild : EventLog {
+        using EventLog::EventLog;
+    };
+    static_assert(!platform::hearsContacts<platform::Component>());
+    static_assert(!platform::hearsContacts<Quiet>());
+    static_assert(!platform::hearsContacts<BoxCollider>());
+    static_assert(platform::hearsContacts<EventLog>());
+    static_assert(platform::hearsContacts<LoudChild>());
+    static_assert(platform::hearsContacts<SelfDestruct>());
+
+    ZoneRun w;
+    w.car->addComponent<Quiet>();
+    w.cabin->addComponent<LoudChild>(w.lines);
+    EXPECT_FALSE(w.zone->hearsContacts());
+    EXPECT_FALSE(w.car->hearsContacts());
+    EXPECT_TRUE(w.cabin->hearsContacts());
+    w.seconds(5.0f);
+    EXPECT_EQ(w.lines, (Lines{"PlayerBody enter Zone", "PlayerBody exit Zone"}));
+}
+
 TEST(PhysicsTest, TriggerEntersOnlyOnRealOverlap) {
     ZoneRun w;
     w.logAll();
