@@ -200,7 +200,7 @@ struct TargetMotion : btMotionState {
 
 } // namespace
 
-// A kinematic body or a trigger riding on a body: follows its object.
+// A kinematic body or a standalone collider: follows its object.
 struct BareWorld::Follower {
     const platform::Object* object = nullptr;
     btCollisionObject* collision = nullptr;
@@ -208,6 +208,15 @@ struct BareWorld::Follower {
     Vec3 offset{0, 0, 0};           // centre of mass or shape centre, in the object's scaled frame
     btTransform read = btTransform::getIdentity();
     btTransform applied = btTransform::getIdentity();
+
+    // Whether `to` is a move Bullet would see: a sphere about its object's origin that only turned is the
+    // same to it (the spinning pick-ups), as the engine knows too.
+    bool movesTo(const btTransform& to) const {
+        if (to == read) return false;
+        return motion || offset != Vec3(0) ||
+               collision->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE ||
+               !(to.getOrigin() == read.getOrigin());
+    }
 };
 
 // The player's car: a raycast vehicle with the controller's tuning and inputs.
@@ -491,7 +500,7 @@ void BareWorld::record(int steps) {
         Follower& f = followers_[i];
         const platform::Transform& t = f.object->transform();
         const btTransform now = pose(t.position() + t.rotation() * f.offset, t.rotation());
-        if (now == f.read) continue;
+        if (!f.movesTo(now)) continue;
         f.read = now;
         frame.moved.emplace_back(i, now);
     }

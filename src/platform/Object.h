@@ -115,17 +115,24 @@ public:
         moveNoted_ = false;
         return noted;
     }
+    // Whether every change since the note was given only turned the object about its own position (its
+    // local rotation): its world position stayed, its children moved.
+    bool onlyTurned() const { return onlyTurned_; }
 
 private:
     friend class Scene;
     friend class Transform;
 
     // Tells the watcher of a move, once until the note is taken.
-    void noteMoved() {
-        if (watcher_ && !moveNoted_) {
-            moveNoted_ = true;
-            watcher_->objectMoved(*this);
+    void noteMoved(bool turnOnly) {
+        if (!watcher_) return;
+        if (moveNoted_) {
+            onlyTurned_ = onlyTurned_ && turnOnly;
+            return;
         }
+        moveNoted_ = true;
+        onlyTurned_ = turnOnly;
+        watcher_->objectMoved(*this);
     }
     void attach(std::unique_ptr<Component> component, bool hearsContacts);
     // Brings components alive or puts them to sleep after an activity change.
@@ -147,6 +154,7 @@ private:
     bool destroyed_ = false;
     bool kept_ = false;
     bool moveNoted_ = false;
+    bool onlyTurned_ = false;
     bool hearsContacts_ = false;
     // Before the transform, which stamps itself while it is made.
     TransformWatcher* watcher_ = nullptr;

@@ -354,22 +354,27 @@ void Physics::Impl::objectGone(Object& object) {
 void Physics::Impl::takeMoves() {
     // Marking may not move anything, so the list stays as it is while it is walked.
     for (Object* o : movedObjects) {
+        const bool onlyTurned = o->onlyTurned();
         o->takeMoveNote();
-        markMoved(*o);
+        markMoved(*o, onlyTurned);
     }
     movedObjects.clear();
 }
 
-void Physics::Impl::markMoved(Object& object) {
+void Physics::Impl::markMoved(Object& object, bool onlyTurned) {
     auto* node = static_cast<physics::WatchNode*>(object.watchNote());
     for (ColliderRec* c : node->colliders) {
+        // A built standalone sphere about its object's origin, turned in place, is the same in Bullet (the
+        // spinning pick-ups): its pose is read again at its next move.
+        if (onlyTurned && c->kind == ShapeKind::Sphere && c->built && c->object3d && c->key.center == Vec3(0))
+            continue;
         c->poseDirty = true;
         touch(*c);
     }
     for (BodyRec* b : node->bodies)
         b->poseDirty = true;
     for (Object* child : object.children())
-        if (child->watcher() == this) markMoved(*child);
+        if (child->watcher() == this) markMoved(*child, false);
 }
 
 void Physics::Impl::touch(ColliderRec& c) {
@@ -1345,6 +1350,8 @@ void Physics::changed(Collider& collider) {
     auto* rec = static_cast<ColliderRec*>(collider.handle);
     if (!rec) return;
     rec->settingsDirty = true;
+    // Read afresh as well: a sphere turned in place kept its last pose, which a new centre would show.
+    rec->poseDirty = true;
     impl_->touch(*rec);
 }
 

@@ -264,7 +264,7 @@ struct Physics::Impl final : TransformWatcher {
     physics::WatchNode& watch(Object& object);
     // Marks the poses of everything on and below the moved objects as needing a read.
     void takeMoves();
-    void markMoved(Object& object);
+    void markMoved(Object& object, bool onlyTurned);
     void stopFollowing(physics::ColliderRec& c);
     // Puts a collider on the list to refresh at the next sync.
     void touch(physics::ColliderRec& c);

@@ -441,6 +441,33 @@ TEST(PhysicsTest, SettingsChangedAfterASettledStepReshapeTheCollider) {
     }
 }
 
+// A sphere turned in place needs nothing new in the world, but its turn still counts once it moves, is given
+// a centre off its origin, or carries a child collider.
+TEST(PhysicsTest, SphereTurnedInPlaceKeepsItsTurnForItsNextChange) {
+    PhysicsWorld w;
+    Object& o = w.scene().createObject("Ball");
+    o.addComponent<SphereCollider>().setRadius(0.5f);
+    Object& arm = w.box("Arm", Vec3(2, 0, 0), Vec3(0.2f, 0.2f, 0.2f), &o);
+    w.steps(1);
+    for (int i = 0; i < 9; ++i) {
+        o.transform().rotate(Vec3(0, 1, 0), 10.0f, platform::Space::Self);
+        w.steps(1);
+    }
+    RaycastHit hit;
+    // The child went round with it; the sphere stayed at the origin.
+    ASSERT_TRUE(w.physics().raycast(Vec3(0, 20, -2), Vec3(0, -1, 0), 100.0f, hit));
+    EXPECT_EQ(hit.object, &arm);
+    ASSERT_TRUE(w.physics().raycast(Vec3(0, 20, 0), Vec3(0, -1, 0), 100.0f, hit));
+    EXPECT_EQ(hit.object, &o);
+    EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
+    // A centre off the origin lies along the turned axes.
+    o.getComponent<SphereCollider>()->setCenter(Vec3(0, 0, 2));
+    w.steps(1);
+    ASSERT_TRUE(w.physics().raycast(Vec3(2, 20, 0), Vec3(0, -1, 0), 100.0f, hit));
+    EXPECT_EQ(hit.object, &o);
+    EXPECT_FALSE(w.physics().raycast(Vec3(0, 20, 2), Vec3(0, -1, 0), 100.0f, hit));
+}
+
 TEST(PhysicsTest, BadInputIsRefused) {
     PhysicsWorld w;
     w.ground();
