@@ -71,11 +71,11 @@ std::unique_ptr<btCollisionShape> shapeOf(const platform::Collider& c, Vec3 scal
     scale = glm::abs(scale);
     if (auto* sphere = dynamic_cast<const platform::SphereCollider*>(&c))
         return std::make_unique<btSphereShape>(
-            extent(sphere->radius * std::max({scale.x, scale.y, scale.z})));
+            extent(sphere->radius() * std::max({scale.x, scale.y, scale.z})));
     if (auto* m = dynamic_cast<const platform::MeshCollider*>(&c)) {
-        const platform::Mesh* mesh = m->mesh.get();
+        const platform::Mesh* mesh = m->mesh().get();
         if (!mesh || mesh->vertices.empty()) return nullptr;
-        if (m->convex || !allowConcave) {
+        if (m->convex() || !allowConcave) {
             auto hull = std::make_unique<btConvexHullShape>();
             for (const platform::Vertex& v : mesh->vertices)
                 hull->addPoint(bt(v.position * scale), false);
@@ -95,7 +95,7 @@ std::unique_ptr<btCollisionShape> shapeOf(const platform::Collider& c, Vec3 scal
         return shape;
     }
     Vec3 size{1, 1, 1};
-    if (auto* box = dynamic_cast<const platform::BoxCollider*>(&c)) size = box->size;
+    if (auto* box = dynamic_cast<const platform::BoxCollider*>(&c)) size = box->size();
     const Vec3 s = glm::abs(size) * scale * 0.5f;
     auto box = std::make_unique<btBoxShape>(btVector3(extent(s.x), extent(s.y), extent(s.z)));
     const float minHalf = std::min({extent(s.x), extent(s.y), extent(s.z)});
@@ -200,7 +200,7 @@ struct TargetMotion : btMotionState {
 
 } // namespace
 
-// A kinematic body or a trigger riding on a body: follows its object.
+// A kinematic body or a standalone collider: follows its object.
 struct BareWorld::Follower {
     const platform::Object* object = nullptr;
     btCollisionObject* collision = nullptr;
@@ -208,6 +208,15 @@ struct BareWorld::Follower {
     Vec3 offset{0, 0, 0};           // centre of mass or shape centre, in the object's scaled frame
     btTransform read = btTransform::getIdentity();
     btTransform applied = btTransform::getIdentity();
+
+    // Whether `to` is a move Bullet would see: a sphere about its object's origin that only turned is the
+    // same to it (the spinning pick-ups), as the engine knows too.
+    bool movesTo(const btTransform& to) const {
+        if (to == read) return false;
+        return motion || offset != Vec3(0) ||
+               collision->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE ||
+               !(to.getOrigin() == read.getOrigin());
+    }
 };
 
 // The player's car: a raycast vehicle with the controller's tuning and inputs.
@@ -246,7 +255,7 @@ BareWorld::BareWorld(platform::Scene& scene)
             auto* collider = dynamic_cast<platform::Collider*>(c.get());
             if (!collider || !collider->handle) continue;
             platform::RigidBody* owner = ownerOf(*o);
-            if (!owner || collider->isTrigger) {
+            if (!owner || collider->isTrigger()) {
                 addCollider(*collider, owner != nullptr);
                 continue;
             }
@@ -306,9 +315,9 @@ void BareWorld::addCollider(platform::Collider& c, bool riding) {
     const Vec3 scale = glm::abs(t.lossyScale());
     std::unique_ptr<btCollisionShape> shape = shapeOf(c, scale, true, meshes_);
     if (!shape) return;
-    const Vec3 offset = c.center * scale;
+    const Vec3 offset = c.center() * scale;
     const btTransform at = pose(t.position() + t.rotation() * offset, t.rotation());
-    if (c.isTrigger) {
+    if (c.isTrigger()) {
         auto o = std::make_unique<btCollisionObject>();
         o->setCollisionShape(keep(std::move(shape)));
         o->setWorldTransform(at);
@@ -321,8 +330,8 @@ void BareWorld::addCollider(platform::Collider& c, bool riding) {
     }
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, keep(std::move(shape)));
     info.m_startWorldTransform = at;
-    info.m_friction = c.friction;
-    info.m_restitution = c.restitution;
+    info.m_friction = c.friction();
+    info.m_restitution = c.restitution();
     auto body = std::make_unique<btRigidBody>(info);
     world_->addRigidBody(body.get(), kStatic, kDynamic | kTrigger | kQuery);
     // Scenery may be moved by hand (spinning pick-ups, opening gates): it follows its object too.
@@ -346,7 +355,7 @@ void BareWorld::addBody(platform::RigidBody& rb, const std::vector<platform::Col
             std::unique_ptr<btCollisionShape> part = shapeOf(*c, rel.scale, false, meshes_);
             if (!part) part = std::make_unique<btEmptyShape>();
             compound->addChildShape(
-                pose(rel.position + rel.rotation * (c->center * rel.scale) - com, rel.rotation),
+                pose(rel.position + rel.rotation * (c->center() * rel.scale) - com, rel.rotation),
                 keep(std::move(part)));
         }
         shape = std::move(compound);
@@ -371,8 +380,8 @@ void BareWorld::addBody(platform::RigidBody& rb, const std::vector<platform::Col
     btRigidBody::btRigidBodyConstructionInfo info(rb.isKinematic ? 0.0f : mass, motion.get(),
                                                   keep(std::move(shape)), inertia);
     if (!parts.empty()) {
-        info.m_friction = parts.front()->friction;
-        info.m_restitution = parts.front()->restitution;
+        info.m_friction = parts.front()->friction();
+        info.m_restitution = parts.front()->restitution();
     }
     // The engine's drag, 1 / (1 + drag × step) a step, as Bullet's own damping for 0.02 s steps.
     auto damping = [](float drag) {
@@ -491,7 +500,7 @@ void BareWorld::record(int steps) {
         Follower& f = followers_[i];
         const platform::Transform& t = f.object->transform();
         const btTransform now = pose(t.position() + t.rotation() * f.offset, t.rotation());
-        if (now == f.read) continue;
+        if (!f.movesTo(now)) continue;
         f.read = now;
         frame.moved.emplace_back(i, now);
     }

@@ -59,6 +59,11 @@ struct Twin {
     game.engine.runFrame(TestEngine::kDt);
 }
 
+// One timed frame of a bare twin, likewise (--toggle-collect=*timedBareFrame*).
+[[gnu::noinline]] void timedBareFrame(BareWorld& bare, std::size_t frame) {
+    bare.playFrame(frame);
+}
+
 // Times one engine frame per iteration (manual time), nothing else run in between, after the warm-up.
 void measureEngine(benchmark::State& state, Twin& twin) {
     auto buildAndWarm = [&twin] {
@@ -129,7 +134,7 @@ void measureBare(benchmark::State& state, Twin& twin, int tapeFrames) {
             state.ResumeTiming();
         }
         const auto t0 = Clock::now();
-        twin.bare->playFrame(next++);
+        timedBareFrame(*twin.bare, next++);
         state.SetIterationTime(since(t0));
     }
     state.counters["bare_bodies"] = twin.bare->objectCount();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace platform {
 
@@ -109,5 +110,15 @@ private:
     bool live_ = false;    // onEnable ran without a matching onDisable
     bool started_ = false; // onStart has run
 };
+
+// Whether components of type T have a contact hook of their own (onTriggerEnter, onTriggerExit or
+// onCollision), decided when one is added: the physics world gathers contacts only for objects that carry
+// one.
+template <class T> constexpr bool hearsContacts() {
+    using Hook = void (Component::*)(Object&);
+    return !std::is_same_v<decltype(&T::onTriggerEnter), Hook> ||
+           !std::is_same_v<decltype(&T::onTriggerExit), Hook> ||
+           !std::is_same_v<decltype(&T::onCollision), Hook>;
+}
 
 } // namespace platform

@@ -109,7 +109,8 @@ bool Object::keptAcrossLoads() const {
     return o->kept_;
 }
 
-void Object::attach(std::unique_ptr<Component> component) {
+void Object::attach(std::unique_ptr<Component> component, bool hearsContacts) {
+    hearsContacts_ = hearsContacts_ || hearsContacts;
     component->object_ = this;
     component->order_ = scene_->nextOrder_++;
     Component& c = *component;

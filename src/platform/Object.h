@@ -58,7 +58,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
-        attach(std::move(owned));
+        attach(std::move(owned), platform::hearsContacts<T>());
         return ref;
     }
     // The first component of type T, or null.
@@ -89,6 +89,8 @@ public:
         return out;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Whether a component with a contact hook of its own was ever added (see hearsContacts).
+    bool hearsContacts() const { return hearsContacts_; }
 
     // Removes the object and its children at the end of the frame.
     void destroy();
@@ -113,19 +115,26 @@ public:
         moveNoted_ = false;
         return noted;
     }
+    // Whether every change since the note was given only turned the object about its own position (its
+    // local rotation): its world position stayed, its children moved.
+    bool onlyTurned() const { return onlyTurned_; }
 
 private:
     friend class Scene;
     friend class Transform;
 
     // Tells the watcher of a move, once until the note is taken.
-    void noteMoved() {
-        if (watcher_ && !moveNoted_) {
-            moveNoted_ = true;
-            watcher_->objectMoved(*this);
+    void noteMoved(bool turnOnly) {
+        if (!watcher_) return;
+        if (moveNoted_) {
+            onlyTurned_ = onlyTurned_ && turnOnly;
+            return;
         }
+        moveNoted_ = true;
+        onlyTurned_ = turnOnly;
+        watcher_->objectMoved(*this);
     }
-    void attach(std::unique_ptr<Component> component);
+    void attach(std::unique_ptr<Component> component, bool hearsContacts);
     // Brings components alive or puts them to sleep after an activity change.
     void propagateActivity(bool wasActive);
     template <class T> void collect(std::vector<T*>& out, bool includeInactive) const {
@@ -145,6 +154,8 @@ private:
     bool destroyed_ = false;
     bool kept_ = false;
     bool moveNoted_ = false;
+    bool onlyTurned_ = false;
+    bool hearsContacts_ = false;
     // Before the transform, which stamps itself while it is made.
     TransformWatcher* watcher_ = nullptr;
     void* watchNote_ = nullptr;

@@ -354,20 +354,33 @@ void Physics::Impl::objectGone(Object& object) {
 void Physics::Impl::takeMoves() {
     // Marking may not move anything, so the list stays as it is while it is walked.
     for (Object* o : movedObjects) {
+        const bool onlyTurned = o->onlyTurned();
         o->takeMoveNote();
-        markMoved(*o);
+        markMoved(*o, onlyTurned);
     }
     movedObjects.clear();
 }
 
-void Physics::Impl::markMoved(Object& object) {
+void Physics::Impl::markMoved(Object& object, bool onlyTurned) {
     auto* node = static_cast<physics::WatchNode*>(object.watchNote());
-    for (ColliderRec* c : node->colliders)
+    for (ColliderRec* c : node->colliders) {
+        // A built standalone sphere about its object's origin, turned in place, is the same in Bullet (the
+        // spinning pick-ups): its pose is read again at its next move.
+        if (onlyTurned && c->kind == ShapeKind::Sphere && c->built && c->object3d && c->key.center == Vec3(0))
+            continue;
         c->poseDirty = true;
+        touch(*c);
+    }
     for (BodyRec* b : node->bodies)
         b->poseDirty = true;
     for (Object* child : object.children())
-        if (child->watcher() == this) markMoved(*child);
+        if (child->watcher() == this) markMoved(*child, false);
+}
+
+void Physics::Impl::touch(ColliderRec& c) {
+    if (c.queued) return;
+    c.queued = true;
+    pending.push_back(&c);
 }
 
 void Physics::Impl::stopFollowing(ColliderRec& c) {
@@ -440,8 +453,21 @@ void Physics::Impl::sync() {
         if (b->rb->mass != t.mass) b->rb->mass = t.mass;
         if (b->rb->centerOfMass != t.centerOfMass) b->rb->centerOfMass = t.centerOfMass;
     }
-    for (std::size_t i = 0; i < colliders.size(); ++i)
-        if (!colliders[i]->settled()) refreshCollider(*colliders[i]);
+    // In the colliders' order, as a walk over all of them would meet the ones with anything to do. A refresh
+    // may queue its collider again (for the next sync); one still unsettled afterwards stays queued.
+    if (!pending.empty()) {
+        auto bySlot = [](const ColliderRec* a, const ColliderRec* b) { return a->slot < b->slot; };
+        if (!std::is_sorted(pending.begin(), pending.end(), bySlot))
+            std::sort(pending.begin(), pending.end(), bySlot);
+        refreshing.swap(pending);
+        for (ColliderRec* c : refreshing)
+            c->queued = false;
+        for (ColliderRec* c : refreshing) {
+            if (!c->settled()) refreshCollider(*c);
+            if (!c->settled()) touch(*c);
+        }
+        refreshing.clear();
+    }
     for (std::size_t i = 0; i < bodies.size(); ++i)
         refreshBody(*bodies[i]);
     for (std::size_t i = 0; i < vehicles.size(); ++i)
@@ -494,14 +520,15 @@ void Physics::Impl::dropStandalone(ColliderRec& c) {
     c.shape.reset();
     c.triangles.reset();
     c.built = false;
+    touch(c);
 }
 
 void Physics::Impl::refreshCollider(ColliderRec& c) {
     const Collider& col = *c.collider;
     // Same settings, nothing moved, and built: the key below would come out the same (most colliders,
     // most steps). Nothing up the chain moved unless it was marked: then its stamp is unchanged too.
-    const bool part = c.owner && !col.isTrigger;
-    const bool same = c.sameSettings();
+    const bool part = c.owner && !col.isTrigger();
+    const bool same = !c.settingsDirty;
     if (!c.poseDirty && same && (part || c.built)) return;
     const std::uint64_t version = c.poseDirty ? chainVersion(*c.object) : c.poseVersion;
     c.poseDirty = false;
@@ -538,30 +565,20 @@ void Physics::Impl::refreshCollider(ColliderRec& c) {
         return;
     }
 
-    physics::ColliderSettings settings{col.isTrigger, col.center};
-    if (c.box) settings.size = c.box->size;
-    if (c.sphere) settings.radius = c.sphere->radius;
-    if (c.mesh) {
-        settings.mesh = c.mesh->mesh.get();
-        settings.convex = c.mesh->convex;
-    }
-    settings.friction = col.friction;
-    settings.restitution = col.restitution;
-    c.settingsSeen = settings;
-    c.anySettingsSeen = true;
+    c.settingsDirty = false;
 
     ShapeKey k;
     k.kind = c.kind;
-    k.trigger = col.isTrigger;
-    k.center = clampLength(finiteOr(col.center, Vec3(0)), 1e5f);
-    if (c.box) k.size = finiteOr(c.box->size, Vec3(1));
-    if (c.sphere) k.size = Vec3(finiteOr(c.sphere->radius, 0.5f), 0, 0);
+    k.trigger = col.isTrigger();
+    k.center = clampLength(finiteOr(col.center(), Vec3(0)), 1e5f);
+    if (c.box) k.size = finiteOr(c.box->size(), Vec3(1));
+    if (c.sphere) k.size = Vec3(finiteOr(c.sphere->radius(), 0.5f), 0, 0);
     if (c.mesh) {
-        k.mesh = c.mesh->mesh.get();
-        k.convex = c.mesh->convex;
+        k.mesh = c.mesh->mesh().get();
+        k.convex = c.mesh->convex();
     }
-    k.friction = std::clamp(finiteOr(col.friction, 0.8f), 0.0f, 100.0f);
-    k.restitution = std::clamp(finiteOr(col.restitution, 0.0f), 0.0f, 1.0f);
+    k.friction = std::clamp(finiteOr(col.friction(), 0.8f), 0.0f, 100.0f);
+    k.restitution = std::clamp(finiteOr(col.restitution(), 0.0f), 0.0f, 1.0f);
 
     if (k.trigger != c.key.trigger) {
         // Switching between solid and trigger changes where it lives; its contacts end without events.
@@ -860,9 +877,11 @@ void Physics::Impl::followTransforms() {
         b.lastPose.position = now.position;
         b.lastPose.rotation = now.rotation;
     }
-    // Only a standalone collider whose pose was read anew can have moved, in the order of the colliders.
-    std::sort(toFollow.begin(), toFollow.end(),
-              [](const ColliderRec* a, const ColliderRec* b) { return a->slot < b->slot; });
+    // Only a standalone collider whose pose was read anew can have moved, in the order of the colliders (the
+    // refreshes mostly queue them in that order already).
+    auto bySlot = [](const ColliderRec* a, const ColliderRec* b) { return a->slot < b->slot; };
+    if (!std::is_sorted(toFollow.begin(), toFollow.end(), bySlot))
+        std::sort(toFollow.begin(), toFollow.end(), bySlot);
     for (ColliderRec* rec : toFollow) {
         ColliderRec& c = *rec;
         c.following = false;
@@ -1101,6 +1120,8 @@ void Physics::Impl::gatherContacts() {
             ColliderRec* x = colliderOf(m->getBody0(), pt.m_index0);
             ColliderRec* y = colliderOf(m->getBody1(), pt.m_index1);
             if (!x || !y || x == y) continue;
+            // Nobody would hear of it.
+            if (!x->object->hearsContacts() && !y->object->hearsContacts()) continue;
             Contact c;
             if (x->isTrigger() || y->isTrigger()) {
                 if (x->isTrigger() && y->isTrigger()) continue;
@@ -1304,10 +1325,11 @@ void Physics::add(Collider& collider) {
     rec->sphere = dynamic_cast<SphereCollider*>(&collider);
     rec->mesh = dynamic_cast<MeshCollider*>(&collider);
     rec->kind = rec->sphere ? ShapeKind::Sphere : rec->mesh ? ShapeKind::Mesh : ShapeKind::Box;
-    rec->key.trigger = collider.isTrigger;
+    rec->key.trigger = collider.isTrigger();
     rec->slot = impl_->colliders.size();
     impl_->watch(collider.object()).colliders.push_back(rec.get());
     collider.handle = rec.get();
+    impl_->touch(*rec);
     impl_->colliders.push_back(std::move(rec));
     impl_->topologyDirty = true;
 }
@@ -1319,8 +1341,18 @@ void Physics::remove(Collider& collider) {
     impl_->purgeContacts(rec->id);
     if (auto* node = static_cast<physics::WatchNode*>(rec->object->watchNote()))
         std::erase(node->colliders, rec);
+    if (rec->queued) std::erase(impl_->pending, rec);
     collider.handle = nullptr;
     eraseSlot(impl_->colliders, *rec);
+}
+
+void Physics::changed(Collider& collider) {
+    auto* rec = static_cast<ColliderRec*>(collider.handle);
+    if (!rec) return;
+    rec->settingsDirty = true;
+    // Read afresh as well: a sphere turned in place kept its last pose, which a new centre would show.
+    rec->poseDirty = true;
+    impl_->touch(*rec);
 }
 
 void Physics::add(RigidBody& body) {

@@ -50,6 +50,8 @@ public:
     // Called by the physics components as they come and go.
     void add(Collider& collider);
     void remove(Collider& collider);
+    // A collider's settings changed.
+    void changed(Collider& collider);
     void add(RigidBody& body);
     void remove(RigidBody& body);
     void add(VehicleController& vehicle);

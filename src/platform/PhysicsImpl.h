@@ -12,7 +12,6 @@
 
 #include <btBulletDynamicsCommon.h>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -61,20 +60,6 @@ struct ShapeKey {
     bool operator==(const ShapeKey&) const = default;
 };
 
-// A collider's own settings as last read, before any clamping: when they and its pose are unchanged, so
-// is its shape key.
-struct ColliderSettings {
-    bool trigger = false;
-    Vec3 center{0, 0, 0};
-    Vec3 size{0, 0, 0};
-    float radius = 0.0f;
-    const Mesh* mesh = nullptr;
-    bool convex = false;
-    float friction = 0.0f;
-    float restitution = 0.0f;
-    bool operator==(const ColliderSettings&) const = default;
-};
-
 struct BodyRec;
 struct VehicleRec;
 
@@ -86,10 +71,10 @@ struct ColliderRec {
     SphereCollider* sphere = nullptr;
     MeshCollider* mesh = nullptr;
     BodyRec* owner = nullptr; // the body it moves with, or null
-    // Its own settings in the refresh that read `poseVersion` (none before the first).
-    ColliderSettings settingsSeen;
-    bool anySettingsSeen = false;
-    bool built = false; // the standalone object (or the owner's part) matches `key`
+    // A setter was called since its settings were last read (and none were read before the first step).
+    bool settingsDirty = true;
+    bool queued = false; // on the world's list of colliders to refresh at the next sync
+    bool built = false;  // the standalone object (or the owner's part) matches `key`
     // Something up its parent chain moved since its pose was last read (the world watches the chain).
     bool poseDirty = true;
     bool following = false; // `current` was read anew: its standalone object follows at the next step
@@ -113,39 +98,9 @@ struct ColliderRec {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object3d;
 
-    // Whether its own settings are, bit for bit, those last seen (a change of any kind, or none seen yet,
-    // takes the long way, which reads them properly).
-    bool sameSettings() const {
-        // memcpy, not std::bit_cast: the browser build's library has none.
-        auto bits = [](float f) {
-            std::uint32_t u = 0;
-            std::memcpy(&u, &f, sizeof u);
-            return u;
-        };
-        auto diff = [&bits](Vec3 a, Vec3 b) {
-            return (bits(a.x) ^ bits(b.x)) | (bits(a.y) ^ bits(b.y)) | (bits(a.z) ^ bits(b.z));
-        };
-        const Collider& c = *collider;
-        const ColliderSettings& s = settingsSeen;
-        std::uint32_t d = std::uint32_t(!anySettingsSeen) | std::uint32_t(c.isTrigger != s.trigger) |
-                          diff(c.center, s.center) | (bits(c.friction) ^ bits(s.friction)) |
-                          (bits(c.restitution) ^ bits(s.restitution));
-        switch (kind) {
-        case ShapeKind::Box:
-            if (box) d |= diff(box->size, s.size);
-            break;
-        case ShapeKind::Sphere:
-            d |= bits(sphere->radius) ^ bits(s.radius);
-            break;
-        case ShapeKind::Mesh:
-            d |= std::uint32_t(mesh->mesh.get() != s.mesh) | std::uint32_t(mesh->convex != s.convex);
-            break;
-        }
-        return d == 0;
-    }
     // Nothing to do this step: unmoved, unchanged, and built (or a part of its body).
     bool settled() const {
-        return !poseDirty && (built || (owner && !collider->isTrigger)) && sameSettings();
+        return !poseDirty && !settingsDirty && (built || (owner && !collider->isTrigger()));
     }
     bool isTrigger() const { return key.trigger; }
 };
@@ -295,6 +250,8 @@ struct Physics::Impl final : TransformWatcher {
     std::vector<std::unique_ptr<physics::WatchNode>> nodes;
     std::vector<Object*> movedObjects;
     std::vector<physics::ColliderRec*> toFollow;
+    // The colliders that may not be settled: moved, changed, new or not built yet (the rest are skipped).
+    std::vector<physics::ColliderRec*> pending, refreshing;
 
     // Contacts of the last step (sorted by key) and scratch lists reused every step.
     std::vector<physics::Contact> contacts, candidates, merged;
@@ -307,8 +264,10 @@ struct Physics::Impl final : TransformWatcher {
     physics::WatchNode& watch(Object& object);
     // Marks the poses of everything on and below the moved objects as needing a read.
     void takeMoves();
-    void markMoved(Object& object);
+    void markMoved(Object& object, bool onlyTurned);
     void stopFollowing(physics::ColliderRec& c);
+    // Puts a collider on the list to refresh at the next sync.
+    void touch(physics::ColliderRec& c);
 
     // Brings the Bullet objects in line with the components: owners, shapes, masses, vehicles.
     void sync();

@@ -23,9 +23,9 @@ namespace {
 std::uint64_t g_transformClock = 0;
 } // namespace
 
-void Transform::moved() {
+void Transform::moved(bool turnOnly) {
     version_ = ++g_transformClock;
-    owner_->noteMoved();
+    owner_->noteMoved(turnOnly);
 }
 
 Vec3 Transform::position() const {
@@ -70,7 +70,7 @@ void Transform::rotate(Vec3 eulerDegrees, Space space) {
     Quat q = fromEuler(eulerDegrees);
     if (space == Space::Self) {
         localRotation_ = glm::normalize(localRotation_ * q);
-        moved();
+        moved(true);
     } else {
         setRotation(q * rotation());
     }
@@ -80,7 +80,7 @@ void Transform::rotate(Vec3 axis, float degrees, Space space) {
     Quat q = angleAxis(degrees, axis);
     if (space == Space::Self) {
         localRotation_ = glm::normalize(localRotation_ * q);
-        moved();
+        moved(true);
     } else {
         setRotation(q * rotation());
     }

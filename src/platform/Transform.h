@@ -46,7 +46,7 @@ public:
     Quat localRotation() const { return localRotation_; }
     void setLocalRotation(Quat q) {
         localRotation_ = glm::normalize(q);
-        moved();
+        moved(true);
     }
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s) {
@@ -57,7 +57,7 @@ public:
     Vec3 localEulerAngles() const { return toEuler(localRotation_); }
     void setLocalEulerAngles(Vec3 degrees) {
         localRotation_ = fromEuler(degrees);
-        moved();
+        moved(true);
     }
 
     // World position.
@@ -102,7 +102,8 @@ public:
 
 private:
     friend class Object;
-    void moved();
+    // A change; `turnOnly` when only the local rotation changed (the object turned about its own position).
+    void moved(bool turnOnly = false);
 
     Object* owner_;
     std::uint64_t version_ = 0;

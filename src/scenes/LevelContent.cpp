@@ -121,9 +121,9 @@ Object& gateObject(Scene& scene, const std::string& name, Object* parent, Vec3 a
     const Vec3 flatAlong(along.x, 0, along.z);
     if (glm::length(flatAlong) > 1e-4f) gate.transform().lookAt(gate.transform().position() + flatAlong);
     auto& trigger = gate.addComponent<platform::BoxCollider>();
-    trigger.isTrigger = true;
-    trigger.size = Vec3(width + 1.0f, 7.0f, 4.0f);
-    trigger.center = Vec3(0, 3.5f, 0);
+    trigger.setTrigger(true);
+    trigger.setSize(Vec3(width + 1.0f, 7.0f, 4.0f));
+    trigger.setCenter(Vec3(0, 3.5f, 0));
     Object& look = scene.createObject(name + "Arch", &gate);
     look.transform().setLocalPosition(Vec3(0));
     auto& r = look.addComponent<platform::Renderer>();
@@ -287,9 +287,9 @@ void AddLevelZones(Scene& scene, GameManager& game, Object& screenParent, const 
         zone.setTag(row.tag);
         zone.transform().setPosition(row.at);
         auto& trigger = zone.addComponent<platform::BoxCollider>();
-        trigger.isTrigger = true;
-        trigger.size = Vec3(10.0f, 5.0f, 10.0f);
-        trigger.center = Vec3(0, 2.5f, 0);
+        trigger.setTrigger(true);
+        trigger.setSize(Vec3(10.0f, 5.0f, 10.0f));
+        trigger.setCenter(Vec3(0, 2.5f, 0));
         auto& detector = zone.addComponent<LevelDetector>();
         zone.addComponent<LevelIdentifier>();
         const float limit = course ? course->time : 0.0f;

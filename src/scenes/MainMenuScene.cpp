@@ -333,8 +333,8 @@ void AddGroundAndRoad(Scene& scene) {
                  Vec3(0, 0, 0));
     // What the intro car drives on: a slab whose top is the grass.
     auto& slab = ground.addComponent<platform::BoxCollider>();
-    slab.size = Vec3(300, 1, 300);
-    slab.center = Vec3(0, -0.5f, 0);
+    slab.setSize(Vec3(300, 1, 300));
+    slab.setCenter(Vec3(0, -0.5f, 0));
     AddModel(scene, "Road",
              mb::plane(platform::Vec2(9, 300), platform::Vec2(1, 30), Color(0.17f, 0.17f, 0.19f, 1)),
              Vec3(0, 0.01f, 0));
@@ -404,12 +404,12 @@ Object& AddIntroCar(Scene& scene) {
     for (Object* part : car.children())
         if (part->tag() == Tags::PlayerBody)
             if (auto* cabin = part->getComponent<platform::BoxCollider>())
-                noseAhead = part->transform().localPosition().z + cabin->center.z + cabin->size.z * 0.5f;
+                noseAhead = part->transform().localPosition().z + cabin->center().z + cabin->size().z * 0.5f;
     Object& stop = scene.createObject("IntroCarStop");
     stop.transform().setPosition(kIntroCarAt + Vec3(0, 1.0f, noseAhead + 1.0f));
     auto& volume = stop.addComponent<platform::BoxCollider>();
-    volume.isTrigger = true;
-    volume.size = Vec3(6, 2, 2);
+    volume.setTrigger(true);
+    volume.setSize(Vec3(6, 2, 2));
     stop.addComponent<IntroCarStop>();
     auto& drive = car.addComponent<IntroDrive>();
     drive.mt_stop = &AddMarker(scene, "IntroCarMark", kIntroCarAt);

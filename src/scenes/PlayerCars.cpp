@@ -55,8 +55,8 @@ Object& buildCar(Scene& scene, int carNumber) {
     car.setTag(Tags::Player);
     // The chassis: the lower body from the sill to the waist, nose to tail.
     auto& chassis = car.addComponent<platform::BoxCollider>();
-    chassis.size = Vec3(shape.width, shape.waist - shape.clearance, shape.length);
-    chassis.center = Vec3(0, (shape.waist + shape.clearance) * 0.5f, 0);
+    chassis.setSize(Vec3(shape.width, shape.waist - shape.clearance, shape.length));
+    chassis.setCenter(Vec3(0, (shape.waist + shape.clearance) * 0.5f, 0));
     auto& body = car.addComponent<platform::RigidBody>();
     body.mass = tuning.mass;
     auto& vehicle = car.addComponent<platform::VehicleController>();
@@ -73,17 +73,17 @@ Object& buildCar(Scene& scene, int carNumber) {
     sound.crashClip = clips.hit;
     sound.thumpClip = clips.thump;
     // Glancing hits slide off walls rather than sticking to them.
-    chassis.friction = kCarBodyFriction;
-    chassis.restitution = kCarBodyBounce;
+    chassis.setFriction(kCarBodyFriction);
+    chassis.setRestitution(kCarBodyBounce);
 
     // The body, up to the roof, with its own box so gates and barriers that ask for "PlayerBody" see it.
     Object& shell = addPart(scene, car, Tags::PlayerBody, Vec3(0, 0, 0));
     shell.setName("Body");
     auto& shellBox = shell.addComponent<platform::BoxCollider>();
-    shellBox.friction = kCarBodyFriction;
-    shellBox.restitution = kCarBodyBounce;
-    shellBox.size = Vec3(shape.width * 0.9f, shape.roof - shape.clearance, shape.length * 0.94f);
-    shellBox.center = Vec3(0, (shape.roof + shape.clearance) * 0.5f, 0);
+    shellBox.setFriction(kCarBodyFriction);
+    shellBox.setRestitution(kCarBodyBounce);
+    shellBox.setSize(Vec3(shape.width * 0.9f, shape.roof - shape.clearance, shape.length * 0.94f));
+    shellBox.setCenter(Vec3(0, (shape.roof + shape.clearance) * 0.5f, 0));
     shell.addComponent<platform::Renderer>().mesh = MenuCarBodyMesh(carNumber);
 
     AddCarShadow(scene, car, shape);

@@ -101,7 +101,7 @@ void addRoad(Scene& scene, const Layout& layout, const Palette& colours) {
         Object& piece = scene.createObject(s.plank ? "Plank" : "Deck", &solid);
         piece.transform().setPosition(s.centre);
         piece.transform().setRotation(facing(s.heading));
-        piece.addComponent<platform::BoxCollider>().size = s.size;
+        piece.addComponent<platform::BoxCollider>().setSize(s.size);
     }
     road.build(scene, nullptr);
     pillars.build(scene, nullptr);
@@ -119,8 +119,8 @@ void addFailVolumes(Scene& scene, const Layout& layout) {
         o.transform().setPosition(v.centre);
         o.transform().setRotation(facing(v.heading));
         auto& box = o.addComponent<platform::BoxCollider>();
-        box.size = v.size;
-        box.isTrigger = true;
+        box.setSize(v.size);
+        box.setTrigger(true);
         o.addComponent<StuntLevelFail>();
     }
 }
@@ -132,9 +132,9 @@ void addSavePoints(Scene& scene, const Layout& layout) {
         o.transform().setPosition(spot.at);
         o.transform().setRotation(facing(spot.heading));
         auto& box = o.addComponent<platform::BoxCollider>();
-        box.size = Vec3(spot.width, 3.0f, 1.5f);
-        box.center = Vec3(0, 1.5f, 0);
-        box.isTrigger = true;
+        box.setSize(Vec3(spot.width, 3.0f, 1.5f));
+        box.setCenter(Vec3(0, 1.5f, 0));
+        box.setTrigger(true);
         o.addComponent<SavePoint>();
         // A glowing line across the road and two flags that go when the save point is used.
         const platform::MeshRef mark =
@@ -161,9 +161,9 @@ void addFinish(Scene& scene, const Layout& layout) {
     o.transform().setPosition(spot.at);
     o.transform().setRotation(facing(spot.heading));
     auto& box = o.addComponent<platform::BoxCollider>();
-    box.size = Vec3(spot.width, 4.0f, 2.0f);
-    box.center = Vec3(0, 2.0f, 0);
-    box.isTrigger = true;
+    box.setSize(Vec3(spot.width, 4.0f, 2.0f));
+    box.setCenter(Vec3(0, 2.0f, 0));
+    box.setTrigger(true);
 
     std::vector<mb::MeshPart> parts;
     const float half = spot.width * 0.5f + 0.3f;

@@ -416,9 +416,9 @@ void AddGround(Scene& scene, float boundary, Color grass) {
     for (int i = -tiles; i < tiles; ++i)
         for (int k = -tiles; k < tiles; ++k) {
             auto& tile = ground.addComponent<platform::BoxCollider>();
-            tile.size = Vec3(kTile, 4.0f, kTile);
-            tile.center =
-                Vec3((static_cast<float>(i) + 0.5f) * kTile, -2.0f, (static_cast<float>(k) + 0.5f) * kTile);
+            tile.setSize(Vec3(kTile, 4.0f, kTile));
+            tile.setCenter(
+                Vec3((static_cast<float>(i) + 0.5f) * kTile, -2.0f, (static_cast<float>(k) + 0.5f) * kTile));
         }
 
     Object& walls = scene.createObject("WorldEdge");
@@ -426,9 +426,9 @@ void AddGround(Scene& scene, float boundary, Color grass) {
         auto& wall = walls.addComponent<platform::BoxCollider>();
         const float s = side % 2 == 0 ? 1.0f : -1.0f;
         const bool alongX = side < 2;
-        wall.size =
-            alongX ? Vec3(4.0f, 8.0f, boundary * 2.0f + 8.0f) : Vec3(boundary * 2.0f + 8.0f, 8.0f, 4.0f);
-        wall.center = alongX ? Vec3(s * (boundary + 2.0f), 4.0f, 0) : Vec3(0, 4.0f, s * (boundary + 2.0f));
+        wall.setSize(alongX ? Vec3(4.0f, 8.0f, boundary * 2.0f + 8.0f)
+                            : Vec3(boundary * 2.0f + 8.0f, 8.0f, 4.0f));
+        wall.setCenter(alongX ? Vec3(s * (boundary + 2.0f), 4.0f, 0) : Vec3(0, 4.0f, s * (boundary + 2.0f)));
     }
 }
 
@@ -496,14 +496,14 @@ const Color kTowers[] = {Color(0.55f, 0.68f, 0.82f, 1), Color(0.7f, 0.74f, 0.78f
 void addBuilding(MeshChunks& buildings, Object& block, Vec3 base, Vec3 size, Color wall, Color roof) {
     buildings.add(buildingMesh(size, wall, roof), base + Vec3(0, size.y * 0.5f, 0));
     auto& box = block.addComponent<platform::BoxCollider>();
-    box.size = size;
-    box.center = base + Vec3(0, size.y * 0.5f, 0);
+    box.setSize(size);
+    box.setCenter(base + Vec3(0, size.y * 0.5f, 0));
 }
 
 void addTrunkCollider(Object& holder, Vec3 at) {
     auto& trunk = holder.addComponent<platform::BoxCollider>();
-    trunk.size = Vec3(0.6f, 3.0f, 0.6f);
-    trunk.center = at + Vec3(0, 1.5f, 0);
+    trunk.setSize(Vec3(0.6f, 3.0f, 0.6f));
+    trunk.setCenter(at + Vec3(0, 1.5f, 0));
 }
 
 // A tree; with `trunkHolder`, its trunk is solid too.
@@ -535,9 +535,9 @@ void addParkedCar(MeshChunks& props, Object& holder, int carNumber, Vec3 at, flo
     auto& box = holder.addComponent<platform::BoxCollider>();
     // Turned a quarter, a parked car's box lies across.
     const bool across = std::abs(std::fmod(std::abs(heading), 180.0f) - 90.0f) < 1.0f;
-    box.size =
-        across ? Vec3(shape.length, shape.roof, shape.width) : Vec3(shape.width, shape.roof, shape.length);
-    box.center = at + Vec3(0, shape.roof * 0.5f, 0);
+    box.setSize(across ? Vec3(shape.length, shape.roof, shape.width)
+                       : Vec3(shape.width, shape.roof, shape.length));
+    box.setCenter(at + Vec3(0, shape.roof * 0.5f, 0));
 }
 
 void addFountain(MeshChunks& props, Object& holder, Vec3 at) {
@@ -546,16 +546,16 @@ void addFountain(MeshChunks& props, Object& holder, Vec3 at) {
     props.add(mb::cylinder(0.6f, 2.6f, Color(0.78f, 0.77f, 0.73f, 1), 12), at + Vec3(0, 1.3f, 0));
     props.add(mb::sphere(0.9f, Color(0.45f, 0.7f, 0.9f, 1), 12, 8), at + Vec3(0, 2.8f, 0));
     auto& basin = holder.addComponent<platform::BoxCollider>();
-    basin.size = Vec3(9.0f, 1.0f, 9.0f);
-    basin.center = at + Vec3(0, 0.5f, 0);
+    basin.setSize(Vec3(9.0f, 1.0f, 9.0f));
+    basin.setCenter(at + Vec3(0, 0.5f, 0));
 }
 
 } // namespace
 
 void AddBlocker(Object& parent, Vec3 centre, Vec3 size) {
     auto& box = parent.addComponent<platform::BoxCollider>();
-    box.size = size;
-    box.center = centre;
+    box.setSize(size);
+    box.setCenter(centre);
 }
 
 void AddTownBlock(Scene& scene, MeshChunks& buildings, MeshChunks& props, Vec2 min, Vec2 max, BlockKind kind,
@@ -983,7 +983,7 @@ void AddAirport(Scene& scene, MeshChunks& buildings, MeshChunks& props, Vec3 cen
         addDrawn(scene, "AirportGate", shared(mb::merge(stripes, "barrier")), world(Vec3(-hx, 1.2f, 0)));
     arm.transform().setRotation(platform::angleAxis(headingDegrees, Vec3(0, 1, 0)));
     auto& armBox = arm.addComponent<platform::BoxCollider>();
-    armBox.size = Vec3(0.3f, 0.3f, kGate * 2.0f);
+    armBox.setSize(Vec3(0.3f, 0.3f, kGate * 2.0f));
     arm.addComponent<AirportGate>();
 }
 
@@ -1006,8 +1006,8 @@ void AddObstacle(Scene& scene, ObstacleKind kind, Vec3 at) {
     Object& o = addDrawn(scene, isCone ? "Cone" : "Barrel", isCone ? cone : barrel, at);
     o.setTag(Tags::Obstacle);
     auto& box = o.addComponent<platform::BoxCollider>();
-    box.size = isCone ? Vec3(0.5f, 0.75f, 0.5f) : Vec3(0.76f, 1.0f, 0.76f);
-    box.center = Vec3(0, box.size.y * 0.5f, 0);
+    box.setSize(isCone ? Vec3(0.5f, 0.75f, 0.5f) : Vec3(0.76f, 1.0f, 0.76f));
+    box.setCenter(Vec3(0, box.size().y * 0.5f, 0));
     auto& body = o.addComponent<platform::RigidBody>();
     body.mass = isCone ? 4.0f : 30.0f;
 }
@@ -1021,8 +1021,8 @@ void AddRamp(Scene& scene, MeshChunks& props, Vec3 at, float headingDegrees, Vec
     Object& ramp = addDrawn(scene, "Ramp", wedge, at);
     ramp.transform().setRotation(platform::angleAxis(headingDegrees, Vec3(0, 1, 0)));
     auto& shape = ramp.addComponent<platform::MeshCollider>();
-    shape.mesh = wedge;
-    shape.convex = true;
+    shape.setMesh(wedge);
+    shape.setConvex(true);
     // Yellow and black chevrons down the slope's edges, so the ramp reads from afar.
     const float slope = std::atan2(size.y, size.z);
     for (float side : {-1.0f, 1.0f}) {
@@ -1069,8 +1069,8 @@ void AddTrafficCar(Scene& scene, int carNumber, const std::vector<Vec3>& loop, f
     body.isKinematic = true;
     body.mass = 1200.0f;
     auto& box = car.addComponent<platform::BoxCollider>();
-    box.size = Vec3(shape.width, shape.roof - shape.clearance * 0.5f, shape.length);
-    box.center = Vec3(0, box.size.y * 0.5f + shape.clearance * 0.5f, 0);
+    box.setSize(Vec3(shape.width, shape.roof - shape.clearance * 0.5f, shape.length));
+    box.setCenter(Vec3(0, box.size().y * 0.5f + shape.clearance * 0.5f, 0));
     AddCarShadow(scene, car, shape);
     auto& follower = car.addComponent<platform::PathFollower>();
     follower.points = std::move(path);
@@ -1119,8 +1119,8 @@ void AddDiamonds(Scene& scene, const std::vector<Vec3>& at) {
     for (const Vec3& p : at) {
         Object& diamond = addDrawn(scene, "Diamond", gem, p, &holder);
         auto& trigger = diamond.addComponent<platform::SphereCollider>();
-        trigger.isTrigger = true;
-        trigger.radius = 1.3f;
+        trigger.setTrigger(true);
+        trigger.setRadius(1.3f);
         diamond.addComponent<DaimondTrig>();
     }
 }

@@ -42,9 +42,9 @@ void RunRecorder::findSavePoints() {
         const platform::Transform& t = point->transform();
         // The car's middle is inside once its nose has reached the line, and until its tail has left it.
         constexpr float kCarHalfLength = 2.2f;
-        savePoints_.push_back(Line{point->object().name(), t.position() + t.rotation() * box->center,
+        savePoints_.push_back(Line{point->object().name(), t.position() + t.rotation() * box->center(),
                                    t.rotation(),
-                                   box->size * 0.5f + platform::Vec3(0.0f, 0.5f, kCarHalfLength)});
+                                   box->size() * 0.5f + platform::Vec3(0.0f, 0.5f, kCarHalfLength)});
     }
 }
 

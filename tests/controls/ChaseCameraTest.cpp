@@ -43,7 +43,7 @@ TEST(ChaseCameraTest, AWallBehindTheCarPullsTheCameraInAndItEasesBackOut) {
     Chase c([](platform::Scene& s) {
         platform::Object& wall = s.createObject("Wall");
         wall.transform().setPosition(Vec3(0, 5, -3.5f));
-        wall.addComponent<platform::BoxCollider>().size = Vec3(40, 10, 1);
+        wall.addComponent<platform::BoxCollider>().setSize(Vec3(40, 10, 1));
     });
     for (int i = 0; i < 30; ++i) {
         c.steps(1);

@@ -62,14 +62,14 @@ struct ZoneRun : PhysicsWorld {
 
     ZoneRun() {
         zone = &box("Zone", Vec3(10, 0, 0), Vec3(4, 4, 4));
-        zone->getComponent<BoxCollider>()->isTrigger = true;
+        zone->getComponent<BoxCollider>()->setTrigger(true);
         car = &scene().createObject("Player");
         car->setTag("Player");
-        car->addComponent<BoxCollider>().size = Vec3(1, 0.5f, 2);
+        car->addComponent<BoxCollider>().setSize(Vec3(1, 0.5f, 2));
         cabin = &scene().createObject("PlayerBody", car);
         cabin->setTag("PlayerBody");
         cabin->transform().setLocalPosition(Vec3(0, 0.6f, 0));
-        cabin->addComponent<BoxCollider>().size = Vec3(0.8f, 0.6f, 1);
+        cabin->addComponent<BoxCollider>().setSize(Vec3(0.8f, 0.6f, 1));
         auto& rb = car->addComponent<RigidBody>();
         rb.useGravity = false;
         rb.setVelocity(Vec3(5, 0, 0));
@@ -100,9 +100,9 @@ TEST(PhysicsTest, BodiesFallOntoStaticGroundAndRestOnIt) {
         Object& o = w.scene().createObject("Falling");
         o.transform().setPosition(Vec3(0, 4, 0));
         if (c.sphere) {
-            o.addComponent<SphereCollider>().radius = c.size.x;
+            o.addComponent<SphereCollider>().setRadius(c.size.x);
         } else {
-            o.addComponent<BoxCollider>().size = c.size;
+            o.addComponent<BoxCollider>().setSize(c.size);
         }
         auto& rb = o.addComponent<RigidBody>();
         rb.mass = 3.0f;
@@ -139,6 +139,30 @@ TEST(PhysicsTest, TriggerTellsBothSidesOnceOfEachColliderEnteringAndLeaving) {
         EXPECT_EQ(std::count(w.lines.begin(), w.lines.begin() + 4, enters[i]), 1) << enters[i];
         EXPECT_EQ(std::count(w.lines.begin() + 4, w.lines.end(), exits[i]), 1) << exits[i];
     }
+}
+
+// Contacts are followed for an object when any component on it has a hook of its own; one listening side is
+// enough, and the other side's objects stay out of it.
+TEST(PhysicsTest, OnlyObjectsWithAContactHookAreFollowedAndOneSideIsEnough) {
+    struct Quiet : platform::Component {};
+    struct LoudChild : EventLog {
+        using EventLog::EventLog;
+    };
+    static_assert(!platform::hearsContacts<platform::Component>());
+    static_assert(!platform::hearsContacts<Quiet>());
+    static_assert(!platform::hearsContacts<BoxCollider>());
+    static_assert(platform::hearsContacts<EventLog>());
+    static_assert(platform::hearsContacts<LoudChild>());
+    static_assert(platform::hearsContacts<SelfDestruct>());
+
+    ZoneRun w;
+    w.car->addComponent<Quiet>();
+    w.cabin->addComponent<LoudChild>(w.lines);
+    EXPECT_FALSE(w.zone->hearsContacts());
+    EXPECT_FALSE(w.car->hearsContacts());
+    EXPECT_TRUE(w.cabin->hearsContacts());
+    w.seconds(5.0f);
+    EXPECT_EQ(w.lines, (Lines{"PlayerBody enter Zone", "PlayerBody exit Zone"}));
 }
 
 TEST(PhysicsTest, TriggerEntersOnlyOnRealOverlap) {
@@ -183,12 +207,12 @@ TEST(PhysicsTest, TriggerOnAMovingBodyFollowsItAndNoticesScenery) {
     Object& post = w.box("Post", Vec3(10, 0, 0), Vec3(1, 3, 1));
     post.addComponent<EventLog>(lines);
     Object& car = w.scene().createObject("Car");
-    car.addComponent<BoxCollider>().size = Vec3(1, 1, 1);
+    car.addComponent<BoxCollider>().setSize(Vec3(1, 1, 1));
     Object& sensor = w.scene().createObject("Sensor", &car);
     sensor.transform().setLocalPosition(Vec3(0, -1.5f, 0)); // low enough to sweep the post's top (1.5)
     auto& zone = sensor.addComponent<BoxCollider>();
-    zone.size = Vec3(1, 1, 1);
-    zone.isTrigger = true;
+    zone.setSize(Vec3(1, 1, 1));
+    zone.setTrigger(true);
     sensor.addComponent<EventLog>(lines);
     auto& rb = car.addComponent<RigidBody>();
     rb.useGravity = false;
@@ -260,8 +284,8 @@ TEST(PhysicsTest, BodyUnderAParentGetsItsWorldPose) {
     shelf.transform().setEulerAngles(Vec3(0, 90, 0));
     shelf.transform().setLocalScale(Vec3(2, 2, 2));
     Object& crate = w.scene().createObject("Crate", &shelf);
-    crate.transform().setLocalPosition(Vec3(1, 0, 0));               // world (5, 3, -2)
-    crate.addComponent<BoxCollider>().size = Vec3(0.5f, 0.5f, 0.5f); // 1 m once scaled
+    crate.transform().setLocalPosition(Vec3(1, 0, 0));                 // world (5, 3, -2)
+    crate.addComponent<BoxCollider>().setSize(Vec3(0.5f, 0.5f, 0.5f)); // 1 m once scaled
     crate.addComponent<RigidBody>();
     w.seconds(3.0f);
     const Vec3 p = crate.transform().position();
@@ -380,6 +404,68 @@ TEST(PhysicsTest, RaycastFindsTheNearestSolidColliderAndPassesTriggers) {
     // Too short, or pointing away.
     EXPECT_FALSE(w.physics().raycast(Vec3(100, 3, 0), Vec3(0, -1, 0), 2.9f, hit));
     EXPECT_FALSE(w.physics().raycast(Vec3(100, 3, 0), Vec3(0, 1, 0), 100.0f, hit));
+}
+
+// A static collider already in the world, changed through each setter after a step: the next ray sees it.
+TEST(PhysicsTest, SettingsChangedAfterASettledStepReshapeTheCollider) {
+    struct Case {
+        const char* change;
+        std::function<void(Object&)> apply;
+        bool hit;
+        float top; // the height the ray from above meets
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](Object&) {}, true, 1.0f},
+        {"size", [](Object& o) { o.getComponent<BoxCollider>()->setSize(Vec3(2, 4, 2)); }, true, 2.0f},
+        {"centre", [](Object& o) { o.getComponent<BoxCollider>()->setCenter(Vec3(0, 3, 0)); }, true, 4.0f},
+        {"trigger", [](Object& o) { o.getComponent<BoxCollider>()->setTrigger(true); }, false, 0.0f},
+        {"radius", [](Object& o) { o.getComponent<SphereCollider>()->setRadius(3.0f); }, true, 3.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        PhysicsWorld w;
+        Object& o = w.scene().createObject("Thing");
+        if (std::string(c.change) == "radius") {
+            o.addComponent<SphereCollider>().setRadius(1.0f);
+        } else {
+            o.addComponent<BoxCollider>().setSize(Vec3(2, 2, 2));
+        }
+        w.steps(2);
+        c.apply(o);
+        w.steps(1);
+        RaycastHit hit;
+        ASSERT_EQ(w.physics().raycast(Vec3(0, 20, 0), Vec3(0, -1, 0), 100.0f, hit), c.hit);
+        if (c.hit) {
+            EXPECT_NEAR(hit.point.y, c.top, 1e-3f);
+        }
+    }
+}
+
+// A sphere turned in place needs nothing new in the world, but its turn still counts once it moves, is given
+// a centre off its origin, or carries a child collider.
+TEST(PhysicsTest, SphereTurnedInPlaceKeepsItsTurnForItsNextChange) {
+    PhysicsWorld w;
+    Object& o = w.scene().createObject("Ball");
+    o.addComponent<SphereCollider>().setRadius(0.5f);
+    Object& arm = w.box("Arm", Vec3(2, 0, 0), Vec3(0.2f, 0.2f, 0.2f), &o);
+    w.steps(1);
+    for (int i = 0; i < 9; ++i) {
+        o.transform().rotate(Vec3(0, 1, 0), 10.0f, platform::Space::Self);
+        w.steps(1);
+    }
+    RaycastHit hit;
+    // The child went round with it; the sphere stayed at the origin.
+    ASSERT_TRUE(w.physics().raycast(Vec3(0, 20, -2), Vec3(0, -1, 0), 100.0f, hit));
+    EXPECT_EQ(hit.object, &arm);
+    ASSERT_TRUE(w.physics().raycast(Vec3(0, 20, 0), Vec3(0, -1, 0), 100.0f, hit));
+    EXPECT_EQ(hit.object, &o);
+    EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
+    // A centre off the origin lies along the turned axes.
+    o.getComponent<SphereCollider>()->setCenter(Vec3(0, 0, 2));
+    w.steps(1);
+    ASSERT_TRUE(w.physics().raycast(Vec3(2, 20, 0), Vec3(0, -1, 0), 100.0f, hit));
+    EXPECT_EQ(hit.object, &o);
+    EXPECT_FALSE(w.physics().raycast(Vec3(0, 20, 2), Vec3(0, -1, 0), 100.0f, hit));
 }
 
 TEST(PhysicsTest, BadInputIsRefused) {

@@ -276,7 +276,7 @@ TEST(VehicleTest, TriggersOnTheRoadDoNotLiftTheWheels) {
     PhysicsWorld w;
     w.ground();
     Object& zone = w.box("Zone", Vec3(0, 0.5f, 0), Vec3(10, 1, 10));
-    zone.getComponent<BoxCollider>()->isTrigger = true;
+    zone.getComponent<BoxCollider>()->setTrigger(true);
     PhysicsCar car = PhysicsCar::build(w.scene(), Vec3(0));
     w.seconds(2.0f);
     EXPECT_NEAR(car.position().y, 0.0f, 0.005f);

@@ -52,9 +52,10 @@ Vec3 flat(Vec3 v) {
 bool insideBox(const Object& o, Vec3 p) {
     const auto* box = o.getComponent<platform::BoxCollider>();
     if (!box) return false;
-    const Vec3 local = glm::inverse(o.transform().rotation()) * (p - o.transform().position()) - box->center;
-    return std::abs(local.x) <= box->size.x * 0.5f && std::abs(local.y) <= box->size.y * 0.5f &&
-           std::abs(local.z) <= box->size.z * 0.5f;
+    const Vec3 local =
+        glm::inverse(o.transform().rotation()) * (p - o.transform().position()) - box->center();
+    return std::abs(local.x) <= box->size().x * 0.5f && std::abs(local.y) <= box->size().y * 0.5f &&
+           std::abs(local.z) <= box->size().z * 0.5f;
 }
 
 // A world scene on the test engine with the chosen car and every level open.
@@ -213,10 +214,10 @@ TEST(LevelZones, TheTenZonesStandUnderTheLevelParentWithTheirNamesTagsAndTrigger
         EXPECT_EQ(zone.tag(), stunt ? std::string("Stunt") : "Level" + std::to_string(level));
         const auto* box = zone.getComponent<platform::BoxCollider>();
         ASSERT_NE(box, nullptr);
-        EXPECT_TRUE(box->isTrigger);
-        EXPECT_GE(box->size.x, 8.0f);
-        EXPECT_GE(box->size.y, 4.0f);
-        EXPECT_GE(box->size.z, 8.0f);
+        EXPECT_TRUE(box->isTrigger());
+        EXPECT_GE(box->size().x, 8.0f);
+        EXPECT_GE(box->size().y, 4.0f);
+        EXPECT_GE(box->size().z, 8.0f);
         auto* detector = zone.getComponent<LevelDetector>();
         ASSERT_NE(detector, nullptr);
         EXPECT_EQ(flat(zone.transform().position()), flat(EntryZonePosition(level)));
@@ -324,10 +325,10 @@ TEST(CheckpointLevels, EachLevelHoldsItsObjectivesItsManagerAndAtLeastFiveGatesI
             EXPECT_EQ(gate->activeSelf(), i == 0);
             EXPECT_NE(gate->getComponent<CheckPointDetector>(), nullptr);
             const auto* box = gate->getComponent<platform::BoxCollider>();
-            ASSERT_TRUE(box && box->isTrigger);
+            ASSERT_TRUE(box && box->isTrigger());
             EXPECT_TRUE(insideBox(*gate, gates[i] + Vec3(0, 1.5f, 0)));
-            EXPECT_GE(box->size.x, 12.0f) << "the gate spans the road";
-            EXPECT_GE(box->size.y, 4.0f);
+            EXPECT_GE(box->size().x, 12.0f) << "the gate spans the road";
+            EXPECT_GE(box->size().y, 4.0f);
         }
         EXPECT_GT(gates.size(), lastGates) << "each level longer than the one before";
         EXPECT_GT(CheckpointTime(level), lastTime);

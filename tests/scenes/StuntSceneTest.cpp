@@ -89,7 +89,7 @@ TEST_P(StuntScene, HoldsTheCourseThePagesAndTheControls) {
     Object* finish = scene.find("FinishLine");
     ASSERT_NE(finish->getComponent<StuntComplete>(), nullptr);
     ASSERT_NE(finish->getComponent<platform::BoxCollider>(), nullptr);
-    EXPECT_TRUE(finish->getComponent<platform::BoxCollider>()->isTrigger);
+    EXPECT_TRUE(finish->getComponent<platform::BoxCollider>()->isTrigger());
     EXPECT_NE(finish->getComponent<platform::Renderer>(), nullptr);
 
     // Save points and fail volumes numbered from 1 without holes, each a trigger with its component.
@@ -98,7 +98,7 @@ TEST_P(StuntScene, HoldsTheCourseThePagesAndTheControls) {
         Object* o = scene.find("SavePoint" + std::to_string(i + 1));
         ASSERT_NE(o, nullptr);
         EXPECT_NE(o->getComponent<SavePoint>(), nullptr);
-        EXPECT_TRUE(o->getComponent<platform::BoxCollider>()->isTrigger);
+        EXPECT_TRUE(o->getComponent<platform::BoxCollider>()->isTrigger());
     }
     EXPECT_EQ(scene.find("SavePoint" + std::to_string(layout.savePoints.size() + 1)), nullptr);
     EXPECT_GE(layout.savePoints.size(), course == 1 ? 2u : 2u);
@@ -106,7 +106,7 @@ TEST_P(StuntScene, HoldsTheCourseThePagesAndTheControls) {
         Object* o = scene.find("FailVolume" + std::to_string(i + 1));
         ASSERT_NE(o, nullptr);
         EXPECT_NE(o->getComponent<StuntLevelFail>(), nullptr);
-        EXPECT_TRUE(o->getComponent<platform::BoxCollider>()->isTrigger);
+        EXPECT_TRUE(o->getComponent<platform::BoxCollider>()->isTrigger());
     }
     EXPECT_EQ(scene.find("FailVolume" + std::to_string(layout.failVolumes.size() + 1)), nullptr);
 

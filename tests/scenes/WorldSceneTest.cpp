@@ -167,7 +167,7 @@ TEST_P(WorldScene, HasDiamondsTrafficObstaclesAndWeather) {
     for (DaimondTrig* d : w.scene().componentsOfType<DaimondTrig>(true)) {
         auto* trigger = d->object().getComponent<platform::SphereCollider>();
         ASSERT_NE(trigger, nullptr);
-        EXPECT_TRUE(trigger->isTrigger);
+        EXPECT_TRUE(trigger->isTrigger());
         EXPECT_GT(d->transform().position().y, 0.5f);
     }
 }
@@ -395,11 +395,11 @@ TEST(WorldProps, EachKindOfPropStopsTheCarOrIsKnockedOver) {
             const auto posts = holder->getComponents<platform::BoxCollider>();
             ASSERT_GE(posts.size(), 2u);
             box = posts[1];
-            Vec3 d = posts[1]->center - posts[0]->center;
+            Vec3 d = posts[1]->center() - posts[0]->center();
             d.y = 0;
             ways = {glm::normalize(d)};
         }
-        Vec3 target = holder->transform().position() + box->center;
+        Vec3 target = holder->transform().position() + box->center();
         target.y = 0.0f;
         // A run-up of 18 m from whichever side has nothing else in the way.
         platform::Physics& physics = w.game.engine.physics();
@@ -431,7 +431,7 @@ TEST(WorldProps, EachKindOfPropStopsTheCarOrIsKnockedOver) {
         w.game.frames(210);
         const float reached = glm::dot(car->transform().position() - target, heading);
         if (kind.knockedOver) {
-            EXPECT_GT(glm::length(holder->transform().position() + box->center - target), 1.0f)
+            EXPECT_GT(glm::length(holder->transform().position() + box->center() - target), 1.0f)
                 << "knocked away";
             EXPECT_GT(reached, 0.0f) << "the car drove on through";
         } else {

@@ -37,7 +37,7 @@ struct PhysicsWorld {
                           platform::Object* parent = nullptr) {
         platform::Object& o = scene().createObject(name, parent);
         o.transform().setPosition(position);
-        o.addComponent<platform::BoxCollider>().size = size;
+        o.addComponent<platform::BoxCollider>().setSize(size);
         return o;
     }
     // Flat ground whose top is at height `y`: one big box, as the game's roads are.
@@ -72,17 +72,17 @@ struct PhysicsCar {
         root.transform().setPosition(position);
         root.transform().setEulerAngles(Vec3(0, heading, 0));
         auto& lower = root.addComponent<platform::BoxCollider>();
-        lower.size = Vec3(shape.width, shape.waist - shape.clearance, shape.length);
-        lower.center = Vec3(0, (shape.waist + shape.clearance) * 0.5f, 0);
-        lower.friction = kCarBodyFriction;
-        lower.restitution = kCarBodyBounce;
+        lower.setSize(Vec3(shape.width, shape.waist - shape.clearance, shape.length));
+        lower.setCenter(Vec3(0, (shape.waist + shape.clearance) * 0.5f, 0));
+        lower.setFriction(kCarBodyFriction);
+        lower.setRestitution(kCarBodyBounce);
         platform::Object& cabin = scene.createObject("Cabin", &root);
         cabin.setTag(Tags::PlayerBody);
         auto& top = cabin.addComponent<platform::BoxCollider>();
-        top.size = Vec3(shape.width * 0.85f, shape.roof - shape.waist, shape.length * 0.5f);
-        top.center = Vec3(0, (shape.roof + shape.waist) * 0.5f, -0.2f);
-        top.friction = kCarBodyFriction;
-        top.restitution = kCarBodyBounce;
+        top.setSize(Vec3(shape.width * 0.85f, shape.roof - shape.waist, shape.length * 0.5f));
+        top.setCenter(Vec3(0, (shape.roof + shape.waist) * 0.5f, -0.2f));
+        top.setFriction(kCarBodyFriction);
+        top.setRestitution(kCarBodyBounce);
         const char* names[4] = {"FrontLeft", "FrontRight", "BackLeft", "BackRight"};
         for (int i = 0; i < 4; ++i) {
             platform::Object& w = scene.createObject(names[i], &root);

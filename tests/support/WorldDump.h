@@ -45,9 +45,10 @@ inline std::string line(const platform::Object& o) {
         if (const auto* r = dynamic_cast<const platform::Renderer*>(c.get()))
             s += "[" + std::to_string(r->mesh ? r->mesh->vertices.size() : 0) + " " + r->texture + "]";
         if (const auto* b = dynamic_cast<const platform::BoxCollider*>(c.get()))
-            s += "[" + vec(b->center) + " " + vec(b->size) + (b->isTrigger ? " trigger" : "") + "]";
+            s += "[" + vec(b->center()) + " " + vec(b->size()) + (b->isTrigger() ? " trigger" : "") + "]";
         if (const auto* p = dynamic_cast<const platform::SphereCollider*>(c.get()))
-            s += "[" + vec(p->center) + " " + number(p->radius) + (p->isTrigger ? " trigger" : "") + "]";
+            s +=
+                "[" + vec(p->center()) + " " + number(p->radius()) + (p->isTrigger() ? " trigger" : "") + "]";
         if (const auto* f = dynamic_cast<const platform::PathFollower*>(c.get())) {
             platform::Vec3 sum(0);
             for (const platform::Vec3& p : f->points)

@@ -85,8 +85,8 @@ private:
         platform::Object& o = s.createObject(name);
         o.transform().setPosition(at);
         auto& box = o.addComponent<platform::BoxCollider>();
-        box.isTrigger = true;
-        box.size = Vec3(8.0f, 4.0f, 2.0f);
+        box.setTrigger(true);
+        box.setSize(Vec3(8.0f, 4.0f, 2.0f));
         return o;
     }
 
@@ -100,7 +100,7 @@ private:
         car.transform().setRotation(platform::angleAxis(20.0f, Vec3(0, 1, 0)));
         auto& rb = car.addComponent<platform::RigidBody>();
         rb.useGravity = false;
-        car.addComponent<platform::BoxCollider>().size = Vec3(2.0f, 1.0f, 4.0f);
+        car.addComponent<platform::BoxCollider>().setSize(Vec3(2.0f, 1.0f, 4.0f));
         s.createObject("Body", &car).setTag(Tags::PlayerBody);
 
         s.createObject("PausePage").setTag(Tags::PausePage);
