@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/KeyedText.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
@@ -102,10 +103,17 @@ public:
     void UnPause();
     void RemoveTutorial();
     void Controls();
+
+private:
+    KeyedText timerWords_, gatesWords_, goalWords_;
 };
 
 // The countdown as minutes and seconds ("1:05"), the time first rounded to whole seconds.
 std::string CountdownText(float secondsLeft);
+// The whole seconds the countdown shows for that time (CountdownText tells only these).
+long long CountdownSeconds(float secondsLeft);
 // The arrow's caption for a goal `metres` away, at `degrees` from straight ahead: "120 m", or behind the car
 // (more than 110 degrees off) "BEHIND YOU · 120 m"; closer than 6 m, "HERE".
 std::string GoalText(float metres, float degrees);
+// What GoalText tells of its goal, as one number: the same number, the same words.
+long long GoalKey(float metres, float degrees);
