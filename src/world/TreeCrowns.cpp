@@ -49,29 +49,31 @@ void TreeCrowns::add(Crown crown) {
 }
 
 float TreeCrowns::clearance(platform::Vec3 from, platform::Vec3 direction, float length, float margin) const {
-    float reach = reachPast(odd_.data(), odd_.data() + odd_.size(), from, direction, length, margin);
+    float reach = odd_.empty()
+                      ? length
+                      : reachPast(odd_.data(), odd_.data() + odd_.size(), from, direction, length, margin);
     if (reach == 0.0f || byX_.empty()) return reach;
     const Crown* first = byX_.data();
     const Crown* last = first + byX_.size();
-    const platform::Vec3 end = from + direction * length;
-    // The shortcut below holds for a unit direction and finite numbers; anything else takes every crown.
-    if (!finite(from) || !finite(end) || !std::isfinite(margin) ||
-        !(std::fabs(glm::dot(direction, direction) - 1.0f) < 1e-3f))
-        return reachPast(first, last, from, direction, reach, margin);
 
-    // A crown whose centre lies farther than its grown radius (plus room for rounding) from every point
+    // A crown whose centre lies farther than its grown radius, plus room for rounding, from every point
     // between `from` and `end` is neither around the start nor met before `length`: leaving it out changes
-    // nothing.
+    // nothing. The room grows with the coordinates (their rounding) and the length (a direction a little
+    // off unit length). The comparisons are false for numbers that are not, so those take every crown.
+    const platform::Vec3 end = from + direction * length;
     const platform::Vec3 low = glm::min(from, end);
     const platform::Vec3 high = glm::max(from, end);
-    const float largest = std::max({std::fabs(low.x), std::fabs(low.y), std::fabs(low.z), std::fabs(high.x),
-                                    std::fabs(high.y), std::fabs(high.z)});
-    const float pad = widest_ + std::fabs(margin) + 0.1f + 1e-4f * largest;
+    const platform::Vec3 size = glm::max(glm::abs(low), glm::abs(high));
+    const float pad = widest_ + std::fabs(margin) + 0.1f +
+                      1e-4f * std::max(std::max(size.x, size.y), size.z) + 1e-3f * std::fabs(length);
     const platform::Vec3 near = low - platform::Vec3(pad);
     const platform::Vec3 far = high + platform::Vec3(pad);
-    if (far.x < low_.x || far.y < low_.y || far.z < low_.z || near.x > high_.x || near.y > high_.y ||
-        near.z > high_.z)
+    const bool unit = std::fabs(glm::dot(direction, direction) - 1.0f) <= 1e-6f;
+    if (unit && (far.x < low_.x || far.y < low_.y || far.z < low_.z || near.x > high_.x || near.y > high_.y ||
+                 near.z > high_.z))
         return reach;
+    if (!unit || !finite(near) || !finite(far)) return reachPast(first, last, from, direction, reach, margin);
+
     first = std::lower_bound(first, last, near.x, [](const Crown& c, float x) { return c.centre.x < x; });
     for (const Crown* c = first; c != last && c->centre.x <= far.x; ++c) {
         if (c->centre.y < near.y || c->centre.y > far.y || c->centre.z < near.z || c->centre.z > far.z)
