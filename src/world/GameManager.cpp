@@ -201,7 +201,7 @@ void GameManager::update() {
         if (CheckPointManager* gates = CheckPointManager::mscript_chckpnt)
             if (platform::Object* gate = gates->NextGate()) target = &gate->transform();
     const bool pointing = target && mg_arrow && mrend_arrow && mrend_arrow->isActiveAndEnabled();
-    if (pointing) PointArrowAt(target->position(), dt);
+    if (pointing) PointArrowAt(goalPosition(*target), dt);
     if (mtext_goal) mtext_goal->object().setActive(pointing);
 
     if (input.mouseDown[0] && mgui_tuts && mgui_tuts->isActiveAndEnabled() &&
@@ -378,6 +378,19 @@ void GameManager::DaimondScore() {
 void GameManager::PointDirection(platform::Transform* goDirection) {
     mt_driveDirection = goDirection;
     mb_showDirection = true;
+}
+
+platform::Vec3 GameManager::goalPosition(const platform::Transform& goal) {
+    // Any change up the chain stamps it with a number larger than every one before.
+    std::uint64_t stamp = 0;
+    for (const platform::Transform* t = &goal; t; t = t->parent())
+        stamp = std::max(stamp, t->version());
+    if (&goal != goalSeen_ || stamp != goalStamp_) {
+        goalAt_ = goal.position();
+        goalSeen_ = &goal;
+        goalStamp_ = stamp;
+    }
+    return goalAt_;
 }
 
 void GameManager::PointArrowAt(platform::Vec3 goal, float dt) {

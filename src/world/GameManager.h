@@ -106,6 +106,11 @@ public:
 
 private:
     KeyedText timerWords_, gatesWords_, goalWords_;
+    // Where the arrow's goal stands, worked out again only when it or a parent moved (zones stand still).
+    platform::Vec3 goalPosition(const platform::Transform& goal);
+    const platform::Transform* goalSeen_ = nullptr;
+    std::uint64_t goalStamp_ = 0;
+    platform::Vec3 goalAt_{0.0f};
 };
 
 // The countdown as minutes and seconds ("1:05"), the time first rounded to whole seconds.
