@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -22,6 +23,22 @@ constexpr float kClipRpm = 1500.0f;
 
 float follow(float value, float target, float rate, float dt) {
     return value + (target - value) * (1.0f - std::exp(-rate * dt));
+}
+
+std::uint32_t bitsOf(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Whether `value` is what `sent` says the voice was last set to; if not, notes it as set now.
+template <class Sent> bool alreadySent(Sent& sent, int voice, float value) {
+    const std::uint32_t bits = bitsOf(value);
+    if (sent.known && sent.voice == voice && sent.bits == bits) return true;
+    sent.voice = voice;
+    sent.bits = bits;
+    sent.known = true;
+    return false;
 }
 
 } // namespace
@@ -167,12 +184,19 @@ void CarSound::update() {
     const float throttle = std::max(car_->accelInput(), 0.0f);
     const float rev = std::clamp((rpm_ - kIdleRpm) / (kRedlineRpm - kIdleRpm), 0.0f, 1.0f);
     const float pitch = rpm_ / kClipRpm;
-    platform::Audio& audio = engine().audio();
-    audio.setVoicePitch(engineVoice_, pitch);
-    audio.setVoicePitch(loadVoice_, pitch);
-    audio.setVoiceVolume(engineVoice_, fade_ * (0.3f + 0.2f * rev));
-    audio.setVoiceVolume(loadVoice_, fade_ * throttle * (0.15f + 0.3f * rev));
-    audio.setVoicePitch(reverseVoice_, 0.6f + 0.8f * reverse_);
-    audio.setVoiceVolume(reverseVoice_, fade_ * 0.35f * reverse_);
-    audio.setVoiceVolume(screechVoice_, fade_ * 0.55f * screech_);
+    setPitch(enginePitch_, engineVoice_, pitch);
+    setPitch(loadPitch_, loadVoice_, pitch);
+    setVolume(engineVolume_, engineVoice_, fade_ * (0.3f + 0.2f * rev));
+    setVolume(loadVolume_, loadVoice_, fade_ * throttle * (0.15f + 0.3f * rev));
+    setPitch(reversePitch_, reverseVoice_, 0.6f + 0.8f * reverse_);
+    setVolume(reverseVolume_, reverseVoice_, fade_ * 0.35f * reverse_);
+    setVolume(screechVolume_, screechVoice_, fade_ * 0.55f * screech_);
+}
+
+void CarSound::setPitch(Sent& sent, int voice, float pitch) {
+    if (!alreadySent(sent, voice, pitch)) engine().audio().setVoicePitch(voice, pitch);
+}
+
+void CarSound::setVolume(Sent& sent, int voice, float volume) {
+    if (!alreadySent(sent, voice, volume)) engine().audio().setVoiceVolume(voice, volume);
 }

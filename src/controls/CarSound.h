@@ -4,6 +4,8 @@
 #include "platform/Component.h"
 #include "platform/Math.h"
 
+#include <cstdint>
+
 namespace platform {
 class RigidBody;
 class VehicleController;
@@ -53,4 +55,15 @@ private:
     void startVoices();
     void stopVoices();
     void hearJolts(float dt);
+
+    // What a voice's pitch or volume was last set to: a setting that would not change it is left out
+    // (each one locks the mixer), so a car standing or cruising sets little.
+    struct Sent {
+        int voice = 0;
+        bool known = false;
+        std::uint32_t bits = 0;
+    };
+    Sent enginePitch_, loadPitch_, engineVolume_, loadVolume_, reversePitch_, reverseVolume_, screechVolume_;
+    void setPitch(Sent& sent, int voice, float pitch);
+    void setVolume(Sent& sent, int voice, float volume);
 };

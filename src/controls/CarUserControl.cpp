@@ -9,10 +9,22 @@
 #include "state/StaticVariables.h"
 
 #include <algorithm>
+#include <cstring>
 
 void CarUserControl::onCreate() {
     car = object().getComponent<platform::VehicleController>();
     StaticVariables::forMobile = true;
+}
+
+const std::string& CarUserControl::steeringWords(float steering) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &steering, sizeof bits);
+    if (!wordsKnown_ || bits != wordsFor_) {
+        words_ = platform::formatDecimal(steering);
+        wordsFor_ = bits;
+        wordsKnown_ = true;
+    }
+    return words_;
 }
 
 void CarUserControl::fixedUpdate() {
@@ -33,7 +45,7 @@ void CarUserControl::fixedUpdate() {
             h = std::clamp((-SteeringGUI::SteerAngle + input.keyValue("Horizontal")) * sensitivity, -1.0f,
                            1.0f);
             v = input.value("Vertical");
-            engine().log().info("Steering: " + platform::formatDecimal(h));
+            engine().log().info("Steering: " + steeringWords(h));
             break;
         case ControlScheme::None:
             break;

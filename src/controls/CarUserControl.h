@@ -2,6 +2,9 @@
 
 #include "platform/Component.h"
 
+#include <cstdint>
+#include <string>
+
 namespace platform {
 class VehicleController;
 }
@@ -16,4 +19,12 @@ public:
 
     void onCreate() override;
     void fixedUpdate() override;
+
+private:
+    // The wheel's steering as the log line writes it, kept for the value it was written for: a wheel held
+    // still logs the same words every step.
+    const std::string& steeringWords(float steering);
+    std::uint32_t wordsFor_ = 0;
+    bool wordsKnown_ = false;
+    std::string words_;
 };

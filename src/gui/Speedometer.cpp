@@ -6,11 +6,14 @@
 
 #include <cmath>
 
-std::string SpeedText(float metresPerSecond) {
+long long SpeedKmh(float metresPerSecond) {
     const float kmh = std::fabs(metresPerSecond) * 3.6f;
     // Past 9999 km/h something has gone wrong; the readout does not grow wider for it.
-    const long long whole = std::isfinite(kmh) ? std::llround(std::fmin(kmh, 9999.0f)) : 0;
-    return std::to_string(whole) + " km/h";
+    return std::isfinite(kmh) ? std::llround(std::fmin(kmh, 9999.0f)) : 0;
+}
+
+std::string SpeedText(float metresPerSecond) {
+    return std::to_string(SpeedKmh(metresPerSecond)) + " km/h";
 }
 
 void Speedometer::onStart() {
@@ -22,5 +25,7 @@ void Speedometer::onStart() {
 
 void Speedometer::update() {
     platform::VehicleController* car = mscript_car.get();
-    if (car && mtext_speed) mtext_speed->text = SpeedText(car->forwardSpeed());
+    if (!car || !mtext_speed) return;
+    const float speed = car->forwardSpeed();
+    words_.show(*mtext_speed, SpeedKmh(speed), [speed] { return SpeedText(speed); });
 }

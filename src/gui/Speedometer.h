@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/KeyedText.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/ScreenText.h"
@@ -15,7 +16,12 @@ public:
 
     void onStart() override;
     void update() override;
+
+private:
+    KeyedText words_;
 };
 
 // A speed in m/s as the HUD shows it, whole km/h either way: 10 m/s → "36 km/h".
 std::string SpeedText(float metresPerSecond);
+// The whole km/h SpeedText shows for that speed (it tells only these).
+long long SpeedKmh(float metresPerSecond);

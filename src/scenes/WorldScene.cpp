@@ -523,8 +523,8 @@ void addTree(MeshChunks& props, Vec3 at, float scale, bool round, TreeCrowns* cr
         props.add(pine, base * glm::translate(Mat4(1.0f), Vec3(0, 1.6f, 0)));
     // The camera keeps out of the leaves: a pine's cones make a rough sphere around their middle.
     if (crowns)
-        crowns->crowns.push_back(round ? TreeCrowns::Crown{at + Vec3(0, 3.4f, 0) * scale, 1.7f * scale}
-                                       : TreeCrowns::Crown{at + Vec3(0, 3.0f, 0) * scale, 1.6f * scale});
+        crowns->add(round ? TreeCrowns::Crown{at + Vec3(0, 3.4f, 0) * scale, 1.7f * scale}
+                          : TreeCrowns::Crown{at + Vec3(0, 3.0f, 0) * scale, 1.6f * scale});
     if (trunkHolder) addTrunkCollider(*trunkHolder, at);
 }
 

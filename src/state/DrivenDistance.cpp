@@ -39,5 +39,14 @@ void DrivenDistance::Drive(float forwardSpeed, float stepSeconds) {
 }
 
 void DrivenDistance::ShowDistance() {
-    if (mtext_km) mtext_km->text = DrivenKilometresText(mf_distance);
+    if (!mtext_km) return;
+    // Two decimals of kilometres change only across the middle of each 10 m: a distance well inside the
+    // 10 m around a whole ten shows that ten's words, whatever its last digits. Elsewhere (near a middle,
+    // at 0 or below, or out of all measure) the words are made afresh each time.
+    const double metres = mf_distance;
+    const double tens = std::nearbyint(metres / 10.0);
+    const bool settled = metres > 0.0 && metres < 1e12 && std::fabs(metres - tens * 10.0) <= 4.99;
+    if (!settled) words_.forget();
+    words_.show(*mtext_km, settled ? static_cast<long long>(tens) : 0,
+                [this] { return DrivenKilometresText(mf_distance); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/KeyedText.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/ScreenText.h"
@@ -23,6 +24,9 @@ public:
     void Drive(float forwardSpeed, float stepSeconds);
     // Shows mf_distance in kilometres.
     void ShowDistance();
+
+private:
+    KeyedText words_;
 };
 
 // Kilometres with two decimals and the unit, as the menu's total is shown: 1250 m → "1.25 Km".

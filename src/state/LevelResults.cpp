@@ -23,12 +23,16 @@ std::string StarsText(int stars) {
     return text;
 }
 
-std::string LapTimeText(float seconds) {
+long long LapTimeTenths(float seconds) {
     // Tenths first, so 59.96 s reads 1:00.0 and never 0:60.0.
     double tenths = std::round(static_cast<double>(seconds) * 10.0);
     if (!(tenths > 0.0)) tenths = 0.0;
     tenths = std::min(tenths, 99999.0 * 600.0);
-    const long long total = static_cast<long long>(tenths);
+    return static_cast<long long>(tenths);
+}
+
+std::string LapTimeText(float seconds) {
+    const long long total = LapTimeTenths(seconds);
     const long long secs = total / 10 % 60;
     return std::to_string(total / 600) + (secs < 10 ? ":0" : ":") + std::to_string(secs) + "." +
            std::to_string(total % 10);

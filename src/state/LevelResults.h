@@ -22,6 +22,8 @@ int StarsFor(float seconds, float limitSeconds);
 std::string StarsText(int stars);
 // The time as minutes, seconds and tenths: 65.24 → "1:05.2"; not a number or negative → "0:00.0".
 std::string LapTimeText(float seconds);
+// The whole tenths of a second LapTimeText shows for that time (it tells only these).
+long long LapTimeTenths(float seconds);
 // Keeps the win's time as the level's best when it is the first or a faster one, and rates it.
 LevelResult RecordLevelTime(platform::PreferenceStore& prefs, const std::string& levelName, float seconds,
                             float limitSeconds);

@@ -5,6 +5,14 @@
 #include "platform/Resources.h"
 #include "state/ObjectNames.h"
 #include "world/GameManager.h"
+#include "world/SelfSpin.h"
+
+namespace {
+
+// Every one of them turns alike in a frame.
+SelfSpin g_spin(platform::Vec3(0.0f, 1.0f, 0.0f));
+
+} // namespace
 
 void DaimondTrig::onStart() {
     const platform::Template* effect = platform::Resources::shared().findTemplate(ObjectNames::DaimondEffect);
@@ -12,8 +20,7 @@ void DaimondTrig::onStart() {
 }
 
 void DaimondTrig::update() {
-    transform().rotate(platform::Vec3(0.0f, 1.0f, 0.0f), 80.0f * engine().time().deltaTime,
-                       platform::Space::Self);
+    g_spin.turn(transform(), 80.0f * engine().time().deltaTime);
 }
 
 void DaimondTrig::onTriggerEnter(platform::Object& other) {

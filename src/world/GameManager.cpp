@@ -52,13 +52,17 @@ std::optional<std::int32_t> levelNumberOf(const std::optional<std::string>& leve
 
 } // namespace
 
-std::string CountdownText(float secondsLeft) {
+long long CountdownSeconds(float secondsLeft) {
     // Whole seconds first, so 59.6 s reads 1:00 and never 0:60. Past 99999 minutes the clock just stops.
     constexpr double kLongest = 99999.0 * 60.0 + 59.0;
     double whole = std::round(static_cast<double>(secondsLeft));
     if (!(whole > 0.0)) whole = 0.0; // also not a number
     if (whole > kLongest) whole = kLongest;
-    const long long total = static_cast<long long>(whole);
+    return static_cast<long long>(whole);
+}
+
+std::string CountdownText(float secondsLeft) {
+    const long long total = CountdownSeconds(secondsLeft);
     const long long seconds = total % 60;
     std::string text = std::to_string(total / 60);
     text.append(seconds < 10 ? ":0" : ":");
@@ -66,13 +70,31 @@ std::string CountdownText(float secondsLeft) {
     return text;
 }
 
+namespace {
+
+// The goal's distance in whole metres, as the caption shows it.
+long long goalMetres(float metres) {
+    return std::isfinite(metres) ? std::llround(std::clamp(metres, 0.0f, 1e7f)) : 0;
+}
+
+bool goalBehind(float degrees) {
+    return std::fabs(degrees) > 110.0f;
+}
+
+} // namespace
+
 std::string GoalText(float metres, float degrees) {
-    const long long whole = std::isfinite(metres) ? std::llround(std::clamp(metres, 0.0f, 1e7f)) : 0;
+    const long long whole = goalMetres(metres);
     // At the goal itself there is no way to point.
     if (whole < 6) return "HERE";
     std::string text = std::to_string(whole) + " m";
-    if (std::fabs(degrees) > 110.0f) text = "BEHIND YOU \u00B7 " + text;
+    if (goalBehind(degrees)) text = "BEHIND YOU \u00B7 " + text;
     return text;
+}
+
+long long GoalKey(float metres, float degrees) {
+    const long long whole = goalMetres(metres);
+    return whole < 6 ? -1 : whole * 2 + (goalBehind(degrees) ? 1 : 0);
 }
 
 void GameManager::onCreate() {
@@ -151,11 +173,17 @@ void GameManager::update() {
         if (mf_timerLevel <= 0.0f) {
             levelFail();
         } else if (mtext_timer) {
-            mtext_timer->text = CountdownText(mf_timerLevel);
+            timerWords_.show(*mtext_timer, CountdownSeconds(mf_timerLevel),
+                             [this] { return CountdownText(mf_timerLevel); });
         }
-        if (mtext_gates)
-            mtext_gates->text = "GATE " + std::to_string(static_cast<int>(mf_collectedChck)) + "/" +
-                                std::to_string(static_cast<int>(mf_CheckPoints));
+        if (mtext_gates) {
+            const int collected = static_cast<int>(mf_collectedChck);
+            const int needed = static_cast<int>(mf_CheckPoints);
+            gatesWords_.show(
+                *mtext_gates,
+                static_cast<long long>(collected) * 4294967296LL + static_cast<std::uint32_t>(needed),
+                [=] { return "GATE " + std::to_string(collected) + "/" + std::to_string(needed); });
+        }
     }
 
     platform::Transform* target = nullptr;
@@ -173,7 +201,7 @@ void GameManager::update() {
         if (CheckPointManager* gates = CheckPointManager::mscript_chckpnt)
             if (platform::Object* gate = gates->NextGate()) target = &gate->transform();
     const bool pointing = target && mg_arrow && mrend_arrow && mrend_arrow->isActiveAndEnabled();
-    if (pointing) PointArrowAt(target->position(), dt);
+    if (pointing) PointArrowAt(goalPosition(*target), dt);
     if (mtext_goal) mtext_goal->object().setActive(pointing);
 
     if (input.mouseDown[0] && mgui_tuts && mgui_tuts->isActiveAndEnabled() &&
@@ -352,6 +380,19 @@ void GameManager::PointDirection(platform::Transform* goDirection) {
     mb_showDirection = true;
 }
 
+platform::Vec3 GameManager::goalPosition(const platform::Transform& goal) {
+    // Any change up the chain stamps it with a number larger than every one before.
+    std::uint64_t stamp = 0;
+    for (const platform::Transform* t = &goal; t; t = t->parent())
+        stamp = std::max(stamp, t->version());
+    if (&goal != goalSeen_ || stamp != goalStamp_) {
+        goalAt_ = goal.position();
+        goalSeen_ = &goal;
+        goalStamp_ = stamp;
+    }
+    return goalAt_;
+}
+
 void GameManager::PointArrowAt(platform::Vec3 goal, float dt) {
     platform::Transform& arrow = mg_arrow->transform();
     // Along the ground only: the goal's height says nothing about which way to drive. The arrow turns in
@@ -367,7 +408,8 @@ void GameManager::PointArrowAt(platform::Vec3 goal, float dt) {
     const float degrees = glm::degrees(std::atan2(glm::cross(ahead, to).y, glm::dot(ahead, to)));
     const platform::Quat turn = platform::angleAxis(degrees, platform::Vec3(0, 1, 0));
     arrow.setLocalRotation(platform::slerp(arrow.localRotation(), turn, platform::followFraction(25.0f, dt)));
-    if (mtext_goal) mtext_goal->text = GoalText(metres, degrees);
+    if (mtext_goal)
+        goalWords_.show(*mtext_goal, GoalKey(metres, degrees), [=] { return GoalText(metres, degrees); });
 }
 
 void GameManager::RetryFromCheckPoint() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/KeyedText.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
@@ -102,10 +103,22 @@ public:
     void UnPause();
     void RemoveTutorial();
     void Controls();
+
+private:
+    KeyedText timerWords_, gatesWords_, goalWords_;
+    // Where the arrow's goal stands, worked out again only when it or a parent moved (zones stand still).
+    platform::Vec3 goalPosition(const platform::Transform& goal);
+    const platform::Transform* goalSeen_ = nullptr;
+    std::uint64_t goalStamp_ = 0;
+    platform::Vec3 goalAt_{0.0f};
 };
 
 // The countdown as minutes and seconds ("1:05"), the time first rounded to whole seconds.
 std::string CountdownText(float secondsLeft);
+// The whole seconds the countdown shows for that time (CountdownText tells only these).
+long long CountdownSeconds(float secondsLeft);
 // The arrow's caption for a goal `metres` away, at `degrees` from straight ahead: "120 m", or behind the car
 // (more than 110 degrees off) "BEHIND YOU · 120 m"; closer than 6 m, "HERE".
 std::string GoalText(float metres, float degrees);
+// What GoalText tells of its goal, as one number: the same number, the same words.
+long long GoalKey(float metres, float degrees);

@@ -110,6 +110,10 @@ void LevelDetector::update() {
     // Woken while the play area was hidden: the button could not be found then.
     if (!mgui_playGame) onEnable();
     if (!mgui_playGame) return;
+    // The button's place is worked out only in the zone the car is in, while a finger or the mouse could be
+    // pressing it: ten zones ask every frame.
+    if (!mb_entered || !showing(mgui_playGame)) return;
+    if (StaticVariables::forMobile ? input.touches.empty() : !input.mouseUp[0]) return;
     const platform::Rect button =
         input.touchTarget(mgui_playGame->screenRect(input.screenWidth, input.screenHeight));
 

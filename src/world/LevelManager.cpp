@@ -131,7 +131,8 @@ void LevelManager::update() {
     // The clock runs while the course is being driven: not on the win or fail page, nor paused.
     if (mb_win || mb_failed || StaticVariables::sv_levelComplete || StaticVariables::sv_levelFailed) return;
     mf_runTime += engine().time().deltaTime;
-    if (mtext_time) mtext_time->text = LapTimeText(mf_runTime);
+    if (mtext_time)
+        timeWords_.show(*mtext_time, LapTimeTenths(mf_runTime), [this] { return LapTimeText(mf_runTime); });
 }
 
 void LevelManager::RetryWholeLevel() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/KeyedText.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
@@ -61,4 +62,5 @@ public:
 
 private:
     void ClearForRetry();
+    KeyedText timeWords_;
 };

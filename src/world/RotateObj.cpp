@@ -1,8 +1,15 @@
 #include "world/RotateObj.h"
 
 #include "platform/Engine.h"
+#include "world/SelfSpin.h"
+
+namespace {
+
+// Every one of them turns alike in a frame.
+SelfSpin g_spin(platform::Vec3(0.0f, 1.0f, 0.0f));
+
+} // namespace
 
 void RotateObj::update() {
-    transform().rotate(platform::Vec3(0.0f, 1.0f, 0.0f), 80.0f * engine().time().deltaTime,
-                       platform::Space::Self);
+    g_spin.turn(transform(), 80.0f * engine().time().deltaTime);
 }

@@ -26,6 +26,14 @@ platform::Object* RunRecorder::car() {
     return car_;
 }
 
+const platform::VehicleController* RunRecorder::vehicleOf(platform::Object& player) {
+    if (&player != vehicleOwner_ || !vehicle_) {
+        vehicle_ = player.getComponent<platform::VehicleController>();
+        vehicleOwner_ = &player;
+    }
+    return vehicle_.get();
+}
+
 std::string RunRecorder::SplitText(double seconds) {
     const long tenths = std::lround(std::fabs(seconds) * 10.0);
     char digits[32];
@@ -84,7 +92,7 @@ void RunRecorder::fixedUpdate() {
     if (!recording_) return;
     platform::Object* player = car();
     if (player && run_.steps.size() < RunRecording::kMaxSteps) {
-        const auto* vehicle = player->getComponent<platform::VehicleController>();
+        const platform::VehicleController* vehicle = vehicleOf(*player);
         const platform::Transform& t = player->transform();
         run_.steps.push_back(PackStep(t.position(), t.rotation(), vehicle ? vehicle->wheelSteerAngle() : 0.0f,
                                       vehicle ? vehicle->steerInput() : 0.0f,

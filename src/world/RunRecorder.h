@@ -2,6 +2,7 @@
 
 #include "platform/Component.h"
 #include "platform/Object.h"
+#include "platform/Ref.h"
 #include "platform/ScreenText.h"
 #include "state/SceneNames.h"
 #include "world/RunRecording.h"
@@ -11,6 +12,10 @@
 #include <vector>
 
 class GhostCar;
+
+namespace platform {
+class VehicleController;
+}
 
 // Records every run of a level (a checkpoint run, a lap of the gate loop, a stunt course) step by step,
 // races it against the level's ghost, shows the split at each gate or save point, and keeps a new best run
@@ -73,4 +78,8 @@ private:
     std::int32_t step_ = 0; // steps since the run started (also past the most kept)
     float splitLeft_ = 0.0f;
     platform::Object* car_ = nullptr;
+    // The car's vehicle, looked up again only when the car changes or the vehicle goes.
+    const platform::VehicleController* vehicleOf(platform::Object& player);
+    platform::Object* vehicleOwner_ = nullptr;
+    platform::Ref<platform::VehicleController> vehicle_;
 };

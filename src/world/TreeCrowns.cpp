@@ -3,12 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
-float TreeCrowns::clearance(platform::Vec3 from, platform::Vec3 direction, float length, float margin) const {
-    float reach = length;
-    for (const Crown& c : crowns) {
+namespace {
+
+bool finite(platform::Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// The ray's reach past the crowns [first, last), starting from `reach`; 0 at once from inside one.
+// Independent of the crowns' order: a minimum, or 0.
+float reachPast(const TreeCrowns::Crown* first, const TreeCrowns::Crown* last, platform::Vec3 from,
+                platform::Vec3 direction, float reach, float margin) {
+    for (const TreeCrowns::Crown* c = first; c != last; ++c) {
         // The ray meets the grown sphere where |from + t d - centre| = radius + margin.
-        const platform::Vec3 m = from - c.centre;
-        const float r = c.radius + margin;
+        const platform::Vec3 m = from - c->centre;
+        const float r = c->radius + margin;
         const float b = glm::dot(m, direction);
         const float q = glm::dot(m, m) - r * r;
         if (q <= 0.0f) return 0.0f;
@@ -17,6 +25,61 @@ float TreeCrowns::clearance(platform::Vec3 from, platform::Vec3 direction, float
         if (disc < 0.0f) continue;
         const float t = -b - std::sqrt(disc);
         if (t >= 0.0f) reach = std::min(reach, t);
+    }
+    return reach;
+}
+
+} // namespace
+
+void TreeCrowns::add(Crown crown) {
+    if (!finite(crown.centre) || !std::isfinite(crown.radius)) {
+        odd_.push_back(crown);
+        return;
+    }
+    if (byX_.empty()) {
+        low_ = high_ = crown.centre;
+    } else {
+        low_ = glm::min(low_, crown.centre);
+        high_ = glm::max(high_, crown.centre);
+    }
+    widest_ = std::max(widest_, std::fabs(crown.radius));
+    const auto at = std::upper_bound(byX_.begin(), byX_.end(), crown.centre.x,
+                                     [](float x, const Crown& c) { return x < c.centre.x; });
+    byX_.insert(at, crown);
+}
+
+float TreeCrowns::clearance(platform::Vec3 from, platform::Vec3 direction, float length, float margin) const {
+    float reach = odd_.empty()
+                      ? length
+                      : reachPast(odd_.data(), odd_.data() + odd_.size(), from, direction, length, margin);
+    if (reach == 0.0f || byX_.empty()) return reach;
+    const Crown* first = byX_.data();
+    const Crown* last = first + byX_.size();
+
+    // A crown whose centre lies farther than its grown radius, plus room for rounding, from every point
+    // between `from` and `end` is neither around the start nor met before `length`: leaving it out changes
+    // nothing. The room grows with the coordinates (their rounding) and the length (a direction a little
+    // off unit length). The comparisons are false for numbers that are not, so those take every crown.
+    const platform::Vec3 end = from + direction * length;
+    const platform::Vec3 low = glm::min(from, end);
+    const platform::Vec3 high = glm::max(from, end);
+    const platform::Vec3 size = glm::max(glm::abs(low), glm::abs(high));
+    const float pad = widest_ + std::fabs(margin) + 0.1f +
+                      1e-4f * std::max(std::max(size.x, size.y), size.z) + 1e-3f * std::fabs(length);
+    const platform::Vec3 near = low - platform::Vec3(pad);
+    const platform::Vec3 far = high + platform::Vec3(pad);
+    const bool unit = std::fabs(glm::dot(direction, direction) - 1.0f) <= 1e-6f;
+    if (unit && (far.x < low_.x || far.y < low_.y || far.z < low_.z || near.x > high_.x || near.y > high_.y ||
+                 near.z > high_.z))
+        return reach;
+    if (!unit || !finite(near) || !finite(far)) return reachPast(first, last, from, direction, reach, margin);
+
+    first = std::lower_bound(first, last, near.x, [](const Crown& c, float x) { return c.centre.x < x; });
+    for (const Crown* c = first; c != last && c->centre.x <= far.x; ++c) {
+        if (c->centre.y < near.y || c->centre.y > far.y || c->centre.z < near.z || c->centre.z > far.z)
+            continue;
+        reach = reachPast(c, c + 1, from, direction, reach, margin);
+        if (reach == 0.0f) return reach;
     }
     return reach;
 }

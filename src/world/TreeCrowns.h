@@ -3,6 +3,7 @@
 #include "platform/Component.h"
 #include "platform/Math.h"
 
+#include <cstddef>
 #include <vector>
 
 // The crowns of a scene's trees, as spheres: not solid for cars, but a camera keeps out of them.
@@ -12,9 +13,22 @@ public:
         platform::Vec3 centre;
         float radius;
     };
-    std::vector<Crown> crowns;
+
+    // Adds a crown (the scene builder plants them).
+    void add(Crown crown);
+    // How many crowns there are.
+    std::size_t size() const { return byX_.size() + odd_.size(); }
 
     // How far along the ray from `from` (unit `direction`) one can go, up to `length`, before coming within
     // `margin` of a crown; `length` when the way is clear. A start inside a crown gives 0.
     float clearance(platform::Vec3 from, platform::Vec3 direction, float length, float margin) const;
+
+private:
+    // The crowns with finite centres and radii, by the x of their centres: a ray is tested only against
+    // those near it (the camera asks several times a frame, and a town has hundreds of trees).
+    std::vector<Crown> byX_;
+    std::vector<Crown> odd_;   // the rest, tested every time
+    float widest_ = 0.0f;      // the largest radius in byX_
+    platform::Vec3 low_{0.0f}; // the corners of the box around byX_'s centres
+    platform::Vec3 high_{0.0f};
 };

@@ -223,3 +223,21 @@ TEST(CarSoundTest, ReversingWhines) {
     EXPECT_EQ(w.sound->gear(), -1);
     EXPECT_GT(hiss(w.span(from, w.now())), still * 2.0f);
 }
+
+// A car idling steadily sets nothing new on its voices frame after frame; switched off and on again it
+// starts fresh voices, which are set again and sound as before.
+TEST(CarSoundTest, AnIdlingCarSwitchedOffAndOnSoundsAsBefore) {
+    HeardCar w;
+    w.drive(0, 0, 1.5f);
+    const float idling = peak(w.span(w.now() - 2000, w.now()));
+    const float note = pitch(w.span(w.now() - 2000, w.now()));
+    ASSERT_GT(idling, 0.01f);
+    ASSERT_GT(note, 0.0f);
+    w.sound->setEnabled(false);
+    w.drive(0, 0, 0.3f);
+    EXPECT_LT(peak(w.span(w.now() - 1000, w.now())), 1e-3f) << "switched off";
+    w.sound->setEnabled(true);
+    w.drive(0, 0, 1.5f);
+    EXPECT_NEAR(peak(w.span(w.now() - 2000, w.now())), idling, idling * 0.1f) << "switched on again";
+    EXPECT_NEAR(pitch(w.span(w.now() - 2000, w.now())), note, note * 0.05f) << "at the same note";
+}

@@ -60,7 +60,7 @@ TEST(ChaseCameraTest, AWallBehindTheCarPullsTheCameraInAndItEasesBackOut) {
 TEST(ChaseCameraTest, KeepsOutOfATreeCrownOverItsPlace) {
     const Vec3 crown(0, 2.5f, -6.0f);
     Chase c([&](platform::Scene& s) {
-        s.createObject("Trees").addComponent<TreeCrowns>().crowns.push_back({crown, 1.8f});
+        s.createObject("Trees").addComponent<TreeCrowns>().add({crown, 1.8f});
     });
     c.steps(30);
     EXPECT_GT(glm::length(c.camera() - crown), 1.8f + c.chase->radius - 0.05f);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -100,6 +101,37 @@ TEST_F(DriveReadout, NotFiniteSpeedsAndStepsCountNothing) {
     EXPECT_FLOAT_EQ(readout->mf_distance, 0.0f);
     EXPECT_FLOAT_EQ(AchievementHandler::mscript_achievements->mf_achvDist, before);
     EXPECT_EQ(text->text, "0");
+}
+
+// The readout is not formatted every step, yet it always reads what the distance holds: across each
+// rounding point, near 0, far out, after the distance is set back, and after something else wrote on it.
+TEST_F(DriveReadout, AlwaysReadsTheDistanceItHolds) {
+    open();
+    std::mt19937 dice(7);
+    auto check = [&](const char* where) {
+        ASSERT_EQ(text->text, DrivenKilometresText(readout->mf_distance))
+            << where << " at " << readout->mf_distance << " m";
+    };
+    for (int i = 0; i < 20000; ++i) {
+        readout->Drive(std::uniform_real_distribution<float>(0.0f, 45.0f)(dice), kStep);
+        check("driving");
+    }
+    for (const float metres :
+         {0.0f, 4.99f, 5.0f, 5.001f, 124.99f, 125.0f, 125.01f, 1e7f, 123456789.0f, 3e38f}) {
+        readout->mf_distance = metres;
+        readout->ShowDistance();
+        check("set");
+        readout->Drive(0.004f, 1.0f);
+        check("a step on");
+    }
+    readout->mf_distance = 12.0f;
+    readout->ShowDistance();
+    text->text = "written over";
+    readout->ShowDistance();
+    check("written over");
+    readout->mf_distance = -3.0f;
+    readout->ShowDistance();
+    check("below zero");
 }
 
 TEST_F(DriveReadout, WithoutCarOrHandlerNothingBreaks) {

@@ -9,6 +9,9 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <map>
+#include <string>
+#include <vector>
 
 TEST(LevelResults, StarsByThreeThresholdsTheSlowestTheLimit) {
     struct Case {
@@ -69,6 +72,37 @@ TEST(HudTexts, SpeedAndGoalDistance) {
     EXPECT_EQ(GoalText(80.0f, -120.0f), "BEHIND YOU \u00B7 80 m");
     EXPECT_EQ(GoalText(3.0f, 180.0f), "HERE") << "in the zone there is no way to point";
     EXPECT_EQ(GoalText(std::numeric_limits<float>::quiet_NaN(), 0.0f), "HERE");
+}
+
+// The HUD formats a readout again only when its key changes: over a sweep of values, two with the same key
+// read the same and two with different keys read differently.
+TEST(HudTexts, TheKeysTellExactlyWhatTheWordsTell) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    auto sweep = [](float from, float to, float step, std::vector<float> odd) {
+        for (float v = from; v < to; v += step)
+            odd.push_back(v);
+        return odd;
+    };
+    auto agree = [](const std::vector<float>& values, auto key, auto words) {
+        std::map<long long, std::string> byKey;
+        std::map<std::string, long long> byWords;
+        for (const float v : values) {
+            const auto [k, fresh] = byKey.emplace(key(v), words(v));
+            ASSERT_EQ(k->second, words(v)) << v;
+            const auto [w, freshWords] = byWords.emplace(words(v), key(v));
+            ASSERT_EQ(w->second, key(v)) << v;
+        }
+    };
+    agree(sweep(-2.0f, 700.0f, 0.013f, {nan, inf, -inf, 1e12f}), LapTimeTenths, LapTimeText);
+    agree(sweep(-2.0f, 4000.0f, 0.07f, {nan, inf, -inf, 1e12f}), CountdownSeconds, CountdownText);
+    agree(sweep(-300.0f, 300.0f, 0.011f, {nan, inf, -inf, 1e9f}), SpeedKmh, SpeedText);
+    for (const float degrees : {0.0f, 109.9f, 110.0f, 110.1f, -110.1f, 180.0f, nan})
+        agree(
+            sweep(-5.0f, 2000.0f, 0.09f, {nan, inf, -inf, 2e7f}),
+            [degrees](float m) { return GoalKey(m, degrees); },
+            [degrees](float m) { return GoalText(m, degrees); });
+    EXPECT_NE(GoalKey(80.0f, 170.0f), GoalKey(80.0f, 5.0f));
 }
 
 TEST(RoundPictures, KeepTheirAspectCentredInTheRectangleTheyAreTouchedIn) {

@@ -1,0 +1,7 @@
+#include "world/SelfSpin.h"
+
+void SelfSpin::learn(float degrees, std::uint32_t bits) {
+    turn_ = platform::angleAxis(degrees, axis_);
+    degreesBits_ = bits;
+    known_ = true;
+}

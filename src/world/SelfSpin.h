@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/Math.h"
+#include "platform/Transform.h"
+
+#include <cstdint>
+#include <cstring>
+
+// Many objects turning about the same own axis by the same angle in a frame (every diamond, every spinning
+// sign): the turn is worked out once and kept while the angle stays the same to the bit. An object turned
+// by it ends exactly as Transform::rotate(axis, degrees, Space::Self) leaves it.
+class SelfSpin {
+public:
+    explicit SelfSpin(platform::Vec3 axis) : axis_(axis) {}
+
+    // Turns `transform` about its own axis by `degrees` (inline: dozens of objects a frame).
+    void turn(platform::Transform& transform, float degrees) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &degrees, sizeof bits);
+        if (!known_ || bits != degreesBits_) learn(degrees, bits);
+        // The same product and normalisation as a turn in the object's own space.
+        transform.setLocalRotation(transform.localRotation() * turn_);
+    }
+
+private:
+    void learn(float degrees, std::uint32_t bits);
+    platform::Vec3 axis_;
+    bool known_ = false;
+    std::uint32_t degreesBits_ = 0; // the angle `turn_` is for
+    platform::Quat turn_ = platform::identityRotation();
+};
