@@ -44,7 +44,14 @@ struct MeshUniforms {
 };
 
 struct QuadUniforms {
-    GLint matrix, corners, uvRect, texture, tint, panel, panelShape, outline;
+    GLint matrix, corners, uvRect, texture, tint, panelShape, outline;
+};
+
+// A quad shader (pictures or panels) and where its uniforms are.
+struct QuadProgram {
+    ShaderProgram program;
+    QuadUniforms u{};
+    bool matrixSet = false; // since the last beginQuads
 };
 
 // The sun in force for a frame.
@@ -193,9 +200,10 @@ struct SceneRenderer::Impl {
     std::array<bool, 4> meshProgramTried{};
     GLuint instanceBuffer = 0;
     std::vector<float> instanceData;
-    MeshUniforms mu{}; // of the program in use
-    ShaderProgram quadProgram;
-    QuadUniforms qu{};
+    MeshUniforms mu{};                       // of the program in use
+    std::array<QuadProgram, 2> quadPrograms; // pictures, panels
+    Mat4 quadMatrix{1.0f};
+    const QuadProgram* quadInUse = nullptr;
     render::StaticBatches batches;
     RenderOptions options;
     GLuint quadVao = 0;
@@ -213,13 +221,17 @@ struct SceneRenderer::Impl {
     bool init(std::string& error) {
         if (!buildMeshProgram(0, error)) return false;
         meshProgramTried[0] = true;
-        quadProgram = ShaderProgram::build(render::shaders::kQuadVertex, render::shaders::kQuadFragment,
-                                           render::buildDialect(), error);
-        if (!quadProgram.id()) return false;
-        const ShaderProgram& q = quadProgram;
-        qu = QuadUniforms{q.uniform("uMatrix"),     q.uniform("uCorners"), q.uniform("uUvRect"),
-                          q.uniform("uTexture"),    q.uniform("uTint"),    q.uniform("uPanel"),
-                          q.uniform("uPanelShape"), q.uniform("uOutline")};
+        for (bool panel : {false, true}) {
+            QuadProgram& p = quadPrograms[panel ? 1 : 0];
+            p.program =
+                ShaderProgram::build(render::shaders::kQuadVertex, render::shaders::quadFragment(panel),
+                                     render::buildDialect(), error);
+            if (!p.program.id()) return false;
+            const ShaderProgram& q = p.program;
+            p.u = QuadUniforms{q.uniform("uMatrix"),  q.uniform("uCorners"), q.uniform("uUvRect"),
+                               q.uniform("uTexture"), q.uniform("uTint"),    q.uniform("uPanelShape"),
+                               q.uniform("uOutline")};
+        }
         glGenVertexArrays(1, &quadVao);
         worldSampler = makeSampler(GL_REPEAT, GL_LINEAR_MIPMAP_LINEAR);
         flatSampler = makeSampler(GL_CLAMP_TO_EDGE, GL_LINEAR);
@@ -690,23 +702,38 @@ struct SceneRenderer::Impl {
     // ---- quads
 
     void beginQuads(const Mat4& matrix) {
-        glUseProgram(quadProgram.id());
+        quadMatrix = matrix;
+        for (QuadProgram& p : quadPrograms)
+            p.matrixSet = false;
+        quadInUse = nullptr;
+        useQuads(false);
         glBindVertexArray(quadVao);
-        glUniformMatrix4fv(qu.matrix, 1, GL_FALSE, glm::value_ptr(matrix));
-        glUniform1i(qu.texture, 0);
         glActiveTexture(GL_TEXTURE0);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
 
+    // The picture or the panel program, with the quads' matrix; its uniforms.
+    const QuadUniforms& useQuads(bool panel) {
+        QuadProgram& p = quadPrograms[panel ? 1 : 0];
+        if (quadInUse != &p) glUseProgram(p.program.id());
+        quadInUse = &p;
+        if (!p.matrixSet) {
+            glUniformMatrix4fv(p.u.matrix, 1, GL_FALSE, glm::value_ptr(quadMatrix));
+            glUniform1i(p.u.texture, 0);
+            p.matrixSet = true;
+        }
+        return p.u;
+    }
+
     // Corners in the order bottom-left, bottom-right, top-left, top-right.
     void drawQuad(const std::array<Vec3, 4>& corners, GLuint texture, GLuint sampler, Color tint,
                   Vec4 uvRect = Vec4(0, 1, 1, 0)) {
+        const QuadUniforms& qu = useQuads(false);
         glUniform3fv(qu.corners, 4, glm::value_ptr(corners[0]));
         glUniform4fv(qu.uvRect, 1, glm::value_ptr(uvRect));
         glUniform4fv(qu.tint, 1, glm::value_ptr(tint));
-        glUniform1f(qu.panel, 0.0f);
         glBindTexture(GL_TEXTURE_2D, texture);
         glBindSampler(0, sampler);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
@@ -716,13 +743,12 @@ struct SceneRenderer::Impl {
 
     void drawPanel(const std::array<Vec3, 4>& corners, Vec2 size, float radius, float outlineWidth,
                    Color fill, Color outline) {
+        const QuadUniforms& qu = useQuads(true);
         glUniform3fv(qu.corners, 4, glm::value_ptr(corners[0]));
         glUniform4f(qu.uvRect, 0, 0, 1, 1);
         glUniform4fv(qu.tint, 1, glm::value_ptr(fill));
         glUniform4fv(qu.outline, 1, glm::value_ptr(outline));
         glUniform4f(qu.panelShape, size.x, size.y, radius, outlineWidth);
-        glUniform1f(qu.panel, 1.0f);
-        glBindTexture(GL_TEXTURE_2D, textures.white().id);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         ++stats.drawCalls;
         stats.triangles += 2;

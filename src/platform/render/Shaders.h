@@ -18,9 +18,9 @@ uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 // What multiplies the surface's colour, and what light adds on top of it.
-void shade(vec3 n, vec3 world, out vec3 diffuse, out vec3 added) {
+// `toEye` is the unit vector from the surface to the camera.
+void shade(vec3 n, vec3 toEye, out vec3 diffuse, out vec3 added) {
     vec3 toLight = -uLightDirection;
-    vec3 toEye = normalize(uCameraPosition - world);
     float lambert = max(dot(n, toLight), 0.0);
     // Sky from above, a darker bounce from the ground: shaded sides keep their shape.
     vec3 ambient = uAmbient * mix(0.6, 1.1, 0.5 + 0.5 * n.y);
@@ -37,8 +37,8 @@ void shade(vec3 n, vec3 world, out vec3 diffuse, out vec3 added) {
     added = uLightColor * specular + uAmbient * rim;
 }
 vec3 unitNormal(vec3 n) {
-    float len = length(n);
-    return len > 0.0 ? n / len : vec3(0.0, 1.0, 0.0);
+    float lengthSquared = dot(n, n);
+    return lengthSquared > 0.0 ? n * inversesqrt(lengthSquared) : vec3(0.0, 1.0, 0.0);
 }
 )";
 
@@ -94,7 +94,7 @@ void main() {
 #ifdef PER_VERTEX_LIGHTING
     vDiffuse = vec3(1.0);
     vAdded = vec3(0.0);
-    if (uLit > 0.5) shade(unitNormal(vNormal), vWorld, vDiffuse, vAdded);
+    if (uLit > 0.5) shade(unitNormal(vNormal), normalize(uCameraPosition - vWorld), vDiffuse, vAdded);
 #endif
 }
 )";
@@ -127,10 +127,14 @@ void main() {
     // Untextured meshes skip the (costly) filtered fetch of a white pixel.
     vec4 texel = vec4(1.0);
     if (uTextured > 0.5) texel = texture(uTexture, vUv);
-    vec3 albedo = (texel.a > 0.0 ? texel.rgb / texel.a : vec3(0.0)) * vColor.rgb * material.rgb;
+    // One reciprocal for the three channels of the premultiplied texel.
+    vec3 albedo = (texel.a > 0.0 ? texel.rgb * (1.0 / texel.a) : vec3(0.0)) * vColor.rgb * material.rgb;
     float alpha = texel.a * vColor.a * material.a;
     if (alpha < uAlphaCutoff) discard;
     vec3 rgb = albedo;
+    // The way to the camera serves the light and the fog: one square root for both.
+    vec3 eye = uCameraPosition - vWorld;
+    float eyeDistance = length(eye);
 #ifdef PER_VERTEX_LIGHTING
     rgb = albedo * vDiffuse + vAdded;
 #else
@@ -139,11 +143,11 @@ void main() {
         if (!gl_FrontFacing) n = -n;
         vec3 diffuse;
         vec3 added;
-        shade(n, vWorld, diffuse, added);
+        shade(n, eyeDistance > 0.0 ? eye / eyeDistance : vec3(0.0), diffuse, added);
         rgb = albedo * diffuse + added;
     }
 #endif
-    float fog = smoothstep(uFogRange.x, uFogRange.y, distance(uCameraPosition, vWorld));
+    float fog = smoothstep(uFogRange.x, uFogRange.y, eyeDistance);
     rgb = mix(rgb, uFogColor, fog);
     float outAlpha = uAlphaCutoff > 0.0 ? 1.0 : alpha;
     fragColor = vec4(rgb * outAlpha, outAlpha);
@@ -161,7 +165,9 @@ inline std::string meshStage(std::string_view stage, bool perVertexLighting, boo
 }
 
 // Quads: four corners from uniforms (no vertex buffer), for screen pictures, text, GUI and 3D text. A picture
-// is tinted per channel and clamped; a panel is a rounded rectangle with an outline, smoothed at its edge.
+// is tinted per channel and clamped; a panel (the body built with PANEL defined) is a rounded rectangle with
+// an outline, smoothed at its edge. Two programs rather than a switch: the rasteriser would otherwise work
+// out both for every pixel.
 inline constexpr std::string_view kQuadVertex = R"(
 uniform mat4 uMatrix;
 uniform vec3 uCorners[4];
@@ -179,31 +185,37 @@ void main() {
 inline constexpr std::string_view kQuadFragment = R"(
 uniform sampler2D uTexture;
 uniform vec4 uTint;
-uniform float uPanel;
 uniform vec4 uPanelShape;
 uniform vec4 uOutline;
 in vec2 vUv;
 in vec2 vLocal;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    if (uPanel > 0.5) {
-        vec2 size = uPanelShape.xy;
-        float radius = min(uPanelShape.z, 0.5 * min(size.x, size.y));
-        vec2 q = abs(vLocal * size - 0.5 * size) - (0.5 * size - vec2(radius));
-        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
-        float coverage = clamp(0.5 - d, 0.0, 1.0);
-        float inside = clamp(0.5 - (d + uPanelShape.w), 0.0, 1.0);
-        vec4 c = mix(uOutline, uTint, inside);
-        float a = c.a * coverage;
-        fragColor = vec4(c.rgb * a, a);
-        return;
-    }
+#ifdef PANEL
+    vec2 size = uPanelShape.xy;
+    float radius = min(uPanelShape.z, 0.5 * min(size.x, size.y));
+    vec2 q = abs(vLocal * size - 0.5 * size) - (0.5 * size - vec2(radius));
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+    float coverage = clamp(0.5 - d, 0.0, 1.0);
+    float inside = clamp(0.5 - (d + uPanelShape.w), 0.0, 1.0);
+    vec4 c = mix(uOutline, uTint, inside);
+    float a = c.a * coverage;
+    fragColor = vec4(c.rgb * a, a);
+#else
     vec4 texel = texture(uTexture, vUv);
-    vec3 straight = texel.a > 0.0 ? texel.rgb / texel.a : vec3(0.0);
+    vec3 straight = texel.a > 0.0 ? texel.rgb * (1.0 / texel.a) : vec3(0.0);
     vec3 rgb = min(straight * uTint.rgb, vec3(1.0));
     float a = min(texel.a * uTint.a, 1.0);
     fragColor = vec4(rgb * a, a);
+#endif
 }
 )";
+
+// The quad fragment body for pictures or for panels.
+inline std::string quadFragment(bool panel) {
+    std::string body = panel ? "#define PANEL 1\n" : "";
+    body += kQuadFragment;
+    return body;
+}
 
 } // namespace platform::render::shaders
