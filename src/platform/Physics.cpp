@@ -654,6 +654,11 @@ void Physics::Impl::refreshBody(BodyRec& b) {
     // Unmarked, nothing up its chain moved since the last read (a body frozen by a handler is refreshed
     // between syncs, so the moves since the last one are marked first).
     if (!movedObjects.empty()) takeMoves();
+    // Unmoved, and given the same settings as at the last look, which found nothing to change: the values
+    // below would come out the same again.
+    if (b.unchanged && !b.poseDirty && !b.dirty && b.kinematic == rb.isKinematic &&
+        b.gravity == rb.useGravity && b.givenMass == rb.mass && b.givenCom == rb.centerOfMass)
+        return;
     if (b.poseDirty) {
         b.poseDirty = false;
         b.current = worldPose(*b.object);
@@ -663,6 +668,9 @@ void Physics::Impl::refreshBody(BodyRec& b) {
     float mass = std::isfinite(rb.mass) && rb.mass > 0.0f ? std::min(rb.mass, 1e7f) : 1.0f;
     bool changed = !b.body || b.dirty || b.kinematic != rb.isKinematic || b.mass != mass ||
                    b.gravity != rb.useGravity || b.com != com || b.scale != scale;
+    b.unchanged = !changed;
+    b.givenMass = rb.mass;
+    b.givenCom = rb.centerOfMass;
     if (changed) rebuildBody(b);
 }
 
@@ -758,6 +766,7 @@ void Physics::Impl::rebuildBody(BodyRec& b) {
     b.body->setGravity(rb.useGravity ? bt(gravity) : btVector3(0, 0, 0));
 
     b.kinematic = kinematic;
+    b.unchanged = false; // looked at once more, as it now is
     b.mass = mass;
     b.gravity = rb.useGravity;
     b.com = com;
@@ -1106,11 +1115,26 @@ void Physics::Impl::vehiclesAfterStep(float dt) {
 
 void Physics::Impl::gatherContacts() {
     candidates.clear();
+    auto mayHear = [](const btCollisionObject* o) {
+        switch (Owner(o->getUserIndex())) {
+        case Owner::Collider:
+            return static_cast<const ColliderRec*>(o->getUserPointer())->object->hearsContacts();
+        case Owner::Body:
+            for (const ColliderRec* part : static_cast<const BodyRec*>(o->getUserPointer())->parts)
+                if (part->object->hearsContacts()) return true;
+            return false;
+        case Owner::None:
+            break;
+        }
+        return false;
+    };
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const int points = m->getNumContacts();
         if (points == 0) continue;
+        // Neither side can have a listener (a body's points belong to its parts): nobody would hear of it.
+        if (!mayHear(m->getBody0()) && !mayHear(m->getBody1())) continue;
         // A manifold's points mostly belong to one pair: those in a row are merged at once, as below.
         const std::size_t first = candidates.size();
         for (int j = 0; j < points; ++j) {

@@ -132,6 +132,11 @@ struct BodyRec {
     bool gravity = true;
     Vec3 com{0, 0, 0}; // centre of mass offset in the object's (scaled) frame
     Vec3 scale{1, 1, 1};
+    // The last full look found nothing to change, with the component's mass and centre of mass as they were
+    // then (before any clamping).
+    bool unchanged = false;
+    float givenMass = 0.0f;
+    Vec3 givenCom{0, 0, 0};
     Pose current;  // world pose as last read (read again whenever something up its chain moved)
     Pose lastPose; // the object's world pose last written or read
     bool poseDirty = true;

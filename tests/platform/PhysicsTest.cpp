@@ -370,6 +370,24 @@ TEST(PhysicsTest, CentreOfMassOffsetMakesABodyTip) {
     EXPECT_GT(tipping.transform().position().x, 5.3f); // fell towards +x
 }
 
+// A body that stood still for a while (asleep) still takes a new centre of mass or gravity setting at the
+// next step.
+TEST(PhysicsTest, SettingsOfABodyAtRestStillTakeHold) {
+    PhysicsWorld w;
+    w.ground();
+    Object& block = w.body("Block", Vec3(0, 1, 0), Vec3(0.5f, 2, 0.5f));
+    Object& floating = w.body("Floating", Vec3(10, 5, 0), Vec3(1, 1, 1));
+    floating.getComponent<RigidBody>()->useGravity = false;
+    w.seconds(3.0f); // long enough for the block to fall asleep
+    EXPECT_GT(block.transform().up().y, 0.999f);
+    EXPECT_NEAR(floating.transform().position().y, 5.0f, 1e-4f);
+    block.getComponent<RigidBody>()->centerOfMass = Vec3(0.4f, 0.5f, 0);
+    floating.getComponent<RigidBody>()->useGravity = true;
+    w.seconds(3.0f);
+    EXPECT_LT(block.transform().up().y, 0.2f);
+    EXPECT_LT(floating.transform().position().y, 1.0f);
+}
+
 TEST(PhysicsTest, ForcesPushThroughTheCentreOfMassForOneStep) {
     PhysicsWorld w;
     Object& o = w.body("Puck", Vec3(0, 0, 0), Vec3(1, 1, 1), 2.0f);
