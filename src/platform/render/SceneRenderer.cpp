@@ -39,8 +39,8 @@ constexpr std::size_t kTextCacheCapacity = 512;
 constexpr float kText3DUnitsPerPixel = 1.0f / 40.0f;
 
 struct MeshUniforms {
-    GLint model, normalMatrix, viewProjection, uvTransform, texture, textured, color, lit, alphaCutoff,
-        cameraPosition, lightDirection, lightColor, ambient, fogColor, fogRange;
+    GLint model, normalMatrix, viewProjection, uvTransform, texture, color, lit, alphaCutoff, cameraPosition,
+        lightDirection, lightColor, ambient, fogColor, fogRange;
 };
 
 struct QuadUniforms {
@@ -94,6 +94,8 @@ struct MeshItem {
 struct MeshProgram {
     ShaderProgram program;
     MeshUniforms u{};
+    long viewPass = -1;        // the world pass whose camera and sun the uniforms hold
+    float alphaCutoff = -1.0f; // as set in the program
 };
 
 // A screen element in layer order.
@@ -194,10 +196,11 @@ Vec2 screenTextPoint(const ScreenText& text, int width, int height) {
 } // namespace
 
 struct SceneRenderer::Impl {
-    // Per-pixel light, per-vertex, then both again drawing many copies at once (all but the first built
-    // the first time they are asked for).
-    std::array<MeshProgram, 4> meshPrograms;
-    std::array<bool, 4> meshProgramTried{};
+    // Per-pixel light, per-vertex, both again drawing many copies at once, then all four again sampling a
+    // texture (all but the first built the first time they are asked for).
+    std::array<MeshProgram, 8> meshPrograms;
+    std::array<bool, 8> meshProgramTried{};
+    long worldPasses = 0;
     GLuint instanceBuffer = 0;
     std::vector<float> instanceData;
     MeshUniforms mu{};                       // of the program in use
@@ -243,31 +246,40 @@ struct SceneRenderer::Impl {
         return true;
     }
 
-    // Index: 1 for per-vertex light, plus 2 for copies.
+    // Index: 1 for per-vertex light, plus 2 for copies, plus 4 for a texture.
     bool buildMeshProgram(int variant, std::string& error) {
         using render::shaders::meshStage;
         MeshProgram& p = meshPrograms[static_cast<std::size_t>(variant)];
-        const bool perVertex = (variant & 1) != 0, instanced = (variant & 2) != 0;
-        p.program = ShaderProgram::build(meshStage(render::shaders::kMeshVertex, perVertex, instanced),
-                                         meshStage(render::shaders::kMeshFragment, perVertex, instanced),
-                                         render::buildDialect(), error);
+        const bool perVertex = (variant & 1) != 0, instanced = (variant & 2) != 0,
+                   textured = (variant & 4) != 0;
+        p.program =
+            ShaderProgram::build(meshStage(render::shaders::kMeshVertex, perVertex, instanced, textured),
+                                 meshStage(render::shaders::kMeshFragment, perVertex, instanced, textured),
+                                 render::buildDialect(), error);
         if (!p.program.id()) return false;
         const ShaderProgram& m = p.program;
-        p.u = MeshUniforms{m.uniform("uModel"),          m.uniform("uNormalMatrix"),
-                           m.uniform("uViewProjection"), m.uniform("uUvTransform"),
-                           m.uniform("uTexture"),        m.uniform("uTextured"),
-                           m.uniform("uColor"),          m.uniform("uLit"),
-                           m.uniform("uAlphaCutoff"),    m.uniform("uCameraPosition"),
-                           m.uniform("uLightDirection"), m.uniform("uLightColor"),
-                           m.uniform("uAmbient"),        m.uniform("uFogColor"),
+        p.u = MeshUniforms{m.uniform("uModel"),
+                           m.uniform("uNormalMatrix"),
+                           m.uniform("uViewProjection"),
+                           m.uniform("uUvTransform"),
+                           m.uniform("uTexture"),
+                           m.uniform("uColor"),
+                           m.uniform("uLit"),
+                           m.uniform("uAlphaCutoff"),
+                           m.uniform("uCameraPosition"),
+                           m.uniform("uLightDirection"),
+                           m.uniform("uLightColor"),
+                           m.uniform("uAmbient"),
+                           m.uniform("uFogColor"),
                            m.uniform("uFogRange")};
         return true;
     }
 
-    // The mesh shader for the options, for one mesh or copies; null when that variant does not build (the
-    // per-vertex one falls back on per-pixel light).
-    const MeshProgram* meshProgram(bool instanced) {
-        for (int variant : {(options.perPixelLighting ? 0 : 1) + (instanced ? 2 : 0), instanced ? 2 : 0}) {
+    // The mesh shader for the options, for one mesh or copies, with or without a texture; null when that
+    // variant does not build (the per-vertex one falls back on per-pixel light).
+    MeshProgram* meshProgram(bool instanced, bool textured) {
+        const int kind = (instanced ? 2 : 0) + (textured ? 4 : 0);
+        for (int variant : {kind + (options.perPixelLighting ? 0 : 1), kind}) {
             const auto v = static_cast<std::size_t>(variant);
             if (!meshProgramTried[v]) {
                 std::string error;
@@ -544,30 +556,37 @@ struct SceneRenderer::Impl {
 
         // Copies of one mesh in one material go in one draw, at the place of the nearest.
         const std::vector<std::vector<const MeshItem*>> runs = groupCopies(opaque);
-        const MeshProgram* copies = nullptr;
-        for (const auto& run : runs)
-            if (run.size() > 1) copies = meshProgram(true);
-        const MeshProgram* single = meshProgram(false);
-        if (!single) return;
-        auto setView = [&](const MeshProgram& p) {
-            mu = p.u;
-            glUseProgram(p.program.id());
-            glUniformMatrix4fv(mu.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-            glUniform3fv(mu.cameraPosition, 1, glm::value_ptr(view.position));
-            glUniform3fv(mu.lightDirection, 1, glm::value_ptr(sun.direction));
-            glUniform3fv(mu.lightColor, 1, glm::value_ptr(sun.color));
-            glUniform3fv(mu.ambient, 1, glm::value_ptr(sun.ambient));
-            glUniform3f(mu.fogColor, view.background.r, view.background.g, view.background.b);
-            // The world thins into the sky over the far two thirds of the view.
-            glUniform2f(mu.fogRange, range * 0.3f, range);
-            glUniform1i(mu.texture, 0);
-            glUniform1f(mu.alphaCutoff, 0.5f);
-        };
-        if (copies) {
-            setView(*copies);
+        if (std::any_of(runs.begin(), runs.end(), [](const auto& run) { return run.size() > 1; }))
             uploadCopies(runs);
-        }
-        setView(*single);
+        const long pass = ++worldPasses;
+        float alphaCutoff = 0.5f;
+        const MeshProgram* current = nullptr;
+        // Binds the program for that kind of draw, with this pass's camera, sun and cut-off; null when it
+        // does not build.
+        auto use = [&](bool instanced, const MeshItem& item) -> const MeshProgram* {
+            MeshProgram* p = meshProgram(instanced, item.texture != textures.white().id);
+            if (!p) return nullptr;
+            if (p != current) glUseProgram(p->program.id());
+            current = p;
+            mu = p->u;
+            if (p->viewPass != pass) {
+                glUniformMatrix4fv(mu.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+                glUniform3fv(mu.cameraPosition, 1, glm::value_ptr(view.position));
+                glUniform3fv(mu.lightDirection, 1, glm::value_ptr(sun.direction));
+                glUniform3fv(mu.lightColor, 1, glm::value_ptr(sun.color));
+                glUniform3fv(mu.ambient, 1, glm::value_ptr(sun.ambient));
+                glUniform3f(mu.fogColor, view.background.r, view.background.g, view.background.b);
+                // The world thins into the sky over the far two thirds of the view.
+                glUniform2f(mu.fogRange, range * 0.3f, range);
+                glUniform1i(mu.texture, 0);
+                p->viewPass = pass;
+            }
+            if (p->alphaCutoff != alphaCutoff) {
+                glUniform1f(mu.alphaCutoff, alphaCutoff);
+                p->alphaCutoff = alphaCutoff;
+            }
+            return p;
+        };
         glActiveTexture(GL_TEXTURE0);
         glBindSampler(0, worldSampler);
         glEnable(GL_DEPTH_TEST);
@@ -581,24 +600,22 @@ struct SceneRenderer::Impl {
         glDepthMask(GL_TRUE);
         std::size_t firstCopy = 0;
         for (const auto& run : runs) {
-            if (run.size() > 1 && copies) {
-                glUseProgram(copies->program.id());
-                drawCopies(run, copies->u, firstCopy);
+            if (run.size() > 1) {
+                const std::size_t first = firstCopy;
                 firstCopy += run.size();
-                continue;
+                if (const MeshProgram* p = use(true, *run.front())) {
+                    drawCopies(run, p->u, first);
+                    continue;
+                }
             }
-            glUseProgram(single->program.id());
-            mu = single->u;
             for (const MeshItem* item : run)
-                drawMesh(*item);
+                if (use(false, *item)) drawMesh(*item);
         }
-        glUseProgram(single->program.id());
-        mu = single->u;
         glDepthMask(GL_FALSE);
         glEnable(GL_BLEND);
-        glUniform1f(mu.alphaCutoff, 0.0f);
+        alphaCutoff = 0.0f;
         for (const MeshItem* item : blended)
-            drawMesh(*item);
+            if (use(false, *item)) drawMesh(*item);
         glDepthMask(GL_TRUE);
         glFrontFace(GL_CW);
     }
@@ -648,7 +665,6 @@ struct SceneRenderer::Impl {
     void drawCopies(const std::vector<const MeshItem*>& run, const MeshUniforms& u, std::size_t first) {
         const MeshItem& lead = *run.front();
         glUniform1f(u.lit, lead.unlit ? 0.0f : 1.0f);
-        glUniform1f(u.textured, lead.texture != textures.white().id ? 1.0f : 0.0f);
         glBindTexture(GL_TEXTURE_2D, lead.texture);
         glFrontFace(lead.mirrored ? GL_CCW : GL_CW);
         glBindVertexArray(lead.gpu->vao);
@@ -688,7 +704,6 @@ struct SceneRenderer::Impl {
         glUniform4fv(mu.uvTransform, 1, glm::value_ptr(item.uvTransform));
         glUniform4fv(mu.color, 1, glm::value_ptr(item.color));
         glUniform1f(mu.lit, item.unlit ? 0.0f : 1.0f);
-        glUniform1f(mu.textured, item.texture != textures.white().id ? 1.0f : 0.0f);
         glBindTexture(GL_TEXTURE_2D, item.texture);
         // Meshes wind clockwise seen from outside once the view flips z; a mirrored object flips it back.
         glFrontFace(item.mirrored ? GL_CCW : GL_CW);

@@ -101,7 +101,6 @@ void main() {
 
 inline constexpr std::string_view kMeshFragment = R"(
 uniform sampler2D uTexture;
-uniform float uTextured;
 uniform vec4 uColor;
 uniform float uAlphaCutoff;
 uniform vec3 uFogColor;
@@ -124,9 +123,12 @@ void main() {
 #else
     vec4 material = uColor;
 #endif
-    // Untextured meshes skip the (costly) filtered fetch of a white pixel.
+    // Untextured meshes skip the (costly) filtered fetch of a white pixel. A variant of its own, not a
+    // switch: a software rasteriser runs both sides of a branch, the fetch included.
     vec4 texel = vec4(1.0);
-    if (uTextured > 0.5) texel = texture(uTexture, vUv);
+#ifdef TEXTURED
+    texel = texture(uTexture, vUv);
+#endif
     // One reciprocal for the three channels of the premultiplied texel.
     vec3 albedo = (texel.a > 0.0 ? texel.rgb * (1.0 / texel.a) : vec3(0.0)) * vColor.rgb * material.rgb;
     float alpha = texel.a * vColor.a * material.a;
@@ -154,11 +156,13 @@ void main() {
 }
 )";
 
-// A mesh shader's body for per-pixel or per-vertex light, one mesh or many copies of it: the variant's
-// switches, the light, then the stage.
-inline std::string meshStage(std::string_view stage, bool perVertexLighting, bool instanced = false) {
+// A mesh shader's body for per-pixel or per-vertex light, one mesh or many copies of it, with or without a
+// texture: the variant's switches, the light, then the stage.
+inline std::string meshStage(std::string_view stage, bool perVertexLighting, bool instanced = false,
+                             bool textured = true) {
     std::string body = perVertexLighting ? "#define PER_VERTEX_LIGHTING 1\n" : "";
     if (instanced) body += "#define INSTANCED 1\n";
+    if (textured) body += "#define TEXTURED 1\n";
     body += kMeshLight;
     body += stage;
     return body;

@@ -34,15 +34,21 @@ TEST_F(ShaderProgramTest, TheRenderersShadersBuildInBothDialects) {
         const char* name;
         std::string vertex, fragment;
     };
-    const Pair pairs[] = {{"mesh lit per pixel", shaders::meshStage(shaders::kMeshVertex, false),
-                           shaders::meshStage(shaders::kMeshFragment, false)},
-                          {"mesh lit per vertex", shaders::meshStage(shaders::kMeshVertex, true),
-                           shaders::meshStage(shaders::kMeshFragment, true)},
-                          {"mesh copies lit per pixel", shaders::meshStage(shaders::kMeshVertex, false, true),
-                           shaders::meshStage(shaders::kMeshFragment, false, true)},
-                          {"mesh copies lit per vertex", shaders::meshStage(shaders::kMeshVertex, true, true),
-                           shaders::meshStage(shaders::kMeshFragment, true, true)},
-                          {"quad", std::string(shaders::kQuadVertex), std::string(shaders::kQuadFragment)}};
+    const Pair pairs[] = {
+        {"mesh lit per pixel", shaders::meshStage(shaders::kMeshVertex, false),
+         shaders::meshStage(shaders::kMeshFragment, false)},
+        {"mesh lit per vertex", shaders::meshStage(shaders::kMeshVertex, true),
+         shaders::meshStage(shaders::kMeshFragment, true)},
+        {"mesh copies lit per pixel", shaders::meshStage(shaders::kMeshVertex, false, true),
+         shaders::meshStage(shaders::kMeshFragment, false, true)},
+        {"mesh copies lit per vertex", shaders::meshStage(shaders::kMeshVertex, true, true),
+         shaders::meshStage(shaders::kMeshFragment, true, true)},
+        {"mesh untextured lit per pixel", shaders::meshStage(shaders::kMeshVertex, false, false, false),
+         shaders::meshStage(shaders::kMeshFragment, false, false, false)},
+        {"mesh copies untextured lit per vertex", shaders::meshStage(shaders::kMeshVertex, true, true, false),
+         shaders::meshStage(shaders::kMeshFragment, true, true, false)},
+        {"quad picture", std::string(shaders::kQuadVertex), shaders::quadFragment(false)},
+        {"quad panel", std::string(shaders::kQuadVertex), shaders::quadFragment(true)}};
     for (const Pair& p : pairs)
         for (GlslDialect dialect : {GlslDialect::Desktop330, GlslDialect::Es300}) {
             SCOPED_TRACE(std::string(p.name) + (dialect == GlslDialect::Es300 ? " as ES 3.00" : " as 3.30"));
