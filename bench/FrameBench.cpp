@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -284,6 +285,8 @@ const bool registered = [] {
         // These two move on by themselves within a second (and are rebuilt): a fixed count of frames
         // keeps the rebuilding from taking minutes.
         if (scene == SceneNames::Startup || scene == SceneNames::LoadingScene) b->Iterations(3000);
+        // A fixed count of timed frames in one run, for counting instructions under a profiler.
+        if (const char* n = std::getenv("PROFILE_FRAMES")) b->Iterations(std::atoi(n))->Repetitions(1);
         // The bare twin right after, in its own benchmark: a frame of its tape an iteration.
         benchmark::RegisterBenchmark(("Frame/" + scene + "/bare").c_str(),
                                      [scene](benchmark::State& s) { bareOf(s, scene); })
