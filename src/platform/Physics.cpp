@@ -85,12 +85,10 @@ Pose worldPose(const Object& o) {
     return p;
 }
 
-// The largest transform stamp up the parent chain of `o`: it grows whenever anything in the chain moves.
-std::uint64_t chainVersion(const Object& o) {
-    std::uint64_t v = 0;
-    for (const Object* a = &o; a; a = a->parent())
-        v = std::max(v, a->transform().version());
-    return v;
+// Puts colliders in the order of the world's list (they mostly come in that order already).
+void sortBySlot(std::vector<ColliderRec*>& list) {
+    auto bySlot = [](const ColliderRec* a, const ColliderRec* b) { return a->slot < b->slot; };
+    if (!std::is_sorted(list.begin(), list.end(), bySlot)) std::sort(list.begin(), list.end(), bySlot);
 }
 
 // Pose of `o` relative to its ancestor `root`, in root's unscaled local space scaled by `rootScale`.
@@ -456,9 +454,7 @@ void Physics::Impl::sync() {
     // In the colliders' order, as a walk over all of them would meet the ones with anything to do. A refresh
     // may queue its collider again (for the next sync); one still unsettled afterwards stays queued.
     if (!pending.empty()) {
-        auto bySlot = [](const ColliderRec* a, const ColliderRec* b) { return a->slot < b->slot; };
-        if (!std::is_sorted(pending.begin(), pending.end(), bySlot))
-            std::sort(pending.begin(), pending.end(), bySlot);
+        sortBySlot(pending);
         refreshing.swap(pending);
         for (ColliderRec* c : refreshing)
             c->queued = false;
@@ -530,7 +526,7 @@ void Physics::Impl::refreshCollider(ColliderRec& c) {
     const bool part = c.owner && !col.isTrigger();
     const bool same = !c.settingsDirty;
     if (!c.poseDirty && same && (part || c.built)) return;
-    const std::uint64_t version = c.poseDirty ? chainVersion(*c.object) : c.poseVersion;
+    const std::uint64_t version = c.poseDirty ? c.object->transform().chainVersion() : c.poseVersion;
     c.poseDirty = false;
     if (version == c.poseVersion && same && (part || c.built)) return;
     auto readPose = [this, &c, version] {
@@ -888,9 +884,7 @@ void Physics::Impl::followTransforms() {
     }
     // Only a standalone collider whose pose was read anew can have moved, in the order of the colliders (the
     // refreshes mostly queue them in that order already).
-    auto bySlot = [](const ColliderRec* a, const ColliderRec* b) { return a->slot < b->slot; };
-    if (!std::is_sorted(toFollow.begin(), toFollow.end(), bySlot))
-        std::sort(toFollow.begin(), toFollow.end(), bySlot);
+    sortBySlot(toFollow);
     for (ColliderRec* rec : toFollow) {
         ColliderRec& c = *rec;
         c.following = false;

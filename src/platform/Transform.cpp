@@ -2,6 +2,7 @@
 
 #include "platform/Object.h"
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace platform {
@@ -26,6 +27,13 @@ std::uint64_t g_transformClock = 0;
 void Transform::moved(bool turnOnly) {
     version_ = ++g_transformClock;
     owner_->noteMoved(turnOnly);
+}
+
+std::uint64_t Transform::chainVersion() const {
+    std::uint64_t v = version_;
+    for (const Transform* t = parent(); t; t = t->parent())
+        v = std::max(v, t->version_);
+    return v;
 }
 
 Vec3 Transform::position() const {

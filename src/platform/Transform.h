@@ -99,6 +99,8 @@ public:
     // A stamp that grows whenever this transform changes (or its object changes parent), larger than any
     // stamp given before: the largest stamp up a parent chain tells whether anything in it moved.
     std::uint64_t version() const { return version_; }
+    // The largest stamp up the parent chain, this transform's own included.
+    std::uint64_t chainVersion() const;
 
 private:
     friend class Object;

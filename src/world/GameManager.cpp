@@ -382,9 +382,7 @@ void GameManager::PointDirection(platform::Transform* goDirection) {
 
 platform::Vec3 GameManager::goalPosition(const platform::Transform& goal) {
     // Any change up the chain stamps it with a number larger than every one before.
-    std::uint64_t stamp = 0;
-    for (const platform::Transform* t = &goal; t; t = t->parent())
-        stamp = std::max(stamp, t->version());
+    const std::uint64_t stamp = goal.chainVersion();
     if (&goal != goalSeen_ || stamp != goalStamp_) {
         goalAt_ = goal.position();
         goalSeen_ = &goal;

@@ -170,12 +170,17 @@ float viewRange(const View& view, const RenderOptions& options) {
     return options.drawDistance > 0.0f ? std::min(view.farClip, options.drawDistance) : view.farClip;
 }
 
+// Where an anchor sits on a block: x its column (0 left, 0.5 centre, 1 right), y its row (0 upper,
+// 0.5 middle, 1 lower).
+Vec2 anchorPlace(TextAnchor anchor) {
+    const int a = static_cast<int>(anchor);
+    return Vec2(static_cast<float>(a % 3) * 0.5f, static_cast<float>(a / 3) * 0.5f);
+}
+
 // Where a block of that size goes for an anchor at a point: the block's bottom-left, y up.
 Vec2 anchoredBottomLeft(TextAnchor anchor, Vec2 at, Vec2 size) {
-    const int a = static_cast<int>(anchor);
-    const float column = static_cast<float>(a % 3) * 0.5f; // 0 left, 0.5 centre, 1 right
-    const float row = static_cast<float>(a / 3) * 0.5f;    // 0 upper, 0.5 middle, 1 lower
-    return Vec2(at.x - size.x * column, at.y - size.y * (1.0f - row));
+    const Vec2 place = anchorPlace(anchor);
+    return Vec2(at.x - size.x * place.x, at.y - size.y * (1.0f - place.y));
 }
 
 // The point a screen text's anchor sits on, in pixels, y up: its object's screen point, or with `onPicture`
@@ -187,10 +192,8 @@ Vec2 screenTextPoint(const ScreenText& text, int width, int height) {
     const auto* picture = text.object().getComponent<ScreenTexture>();
     if (!picture) return point;
     const Rect r = picture->drawRect(width, height);
-    const int a = static_cast<int>(text.anchor);
-    const float column = static_cast<float>(a % 3) * 0.5f;
-    const float row = static_cast<float>(a / 3) * 0.5f;
-    return Vec2(r.x + r.width * column, r.y + r.height * (1.0f - row));
+    const Vec2 place = anchorPlace(text.anchor);
+    return Vec2(r.x + r.width * place.x, r.y + r.height * (1.0f - place.y));
 }
 
 } // namespace
@@ -856,8 +859,7 @@ struct SceneRenderer::Impl {
                 const ScreenText& s = *item.text;
                 if (s.color.a <= 0.0f) continue;
                 const int size = s.fontSize > 0 ? s.fontSize : kDefaultFontSize;
-                const float column = static_cast<float>(static_cast<int>(s.anchor) % 3) * 0.5f;
-                const GpuTexture* tex = texts.get(s.font, size, s.text, false, column);
+                const GpuTexture* tex = texts.get(s.font, size, s.text, false, anchorPlace(s.anchor).x);
                 if (!tex) continue;
                 const Vec2 at = screenTextPoint(s, width, height) + s.pixelOffset;
                 const Vec2 texSize(static_cast<float>(tex->width), static_cast<float>(tex->height));
@@ -890,9 +892,9 @@ struct SceneRenderer::Impl {
             const GpuTexture* tex = texts.get(kDefaultFont, fontSize > 0 ? fontSize : kDefaultFontSize, text);
             if (!tex) return;
             const Vec2 size(static_cast<float>(tex->width), static_cast<float>(tex->height));
-            const int a = static_cast<int>(anchor);
-            const float x = r.x + (r.width - size.x) * static_cast<float>(a % 3) * 0.5f;
-            const float y = r.y + (r.height - size.y) * static_cast<float>(a / 3) * 0.5f;
+            const Vec2 place = anchorPlace(anchor);
+            const float x = r.x + (r.width - size.x) * place.x;
+            const float y = r.y + (r.height - size.y) * place.y;
             drawQuad(corners(m, Rect{std::round(x), std::round(y), size.x, size.y}), tex->id, flatSampler,
                      tint);
         };
