@@ -45,7 +45,11 @@ void ChaseCamera::SnapToTarget() {
 float ChaseCamera::allowedReach(platform::Vec3 pivot, platform::Vec3 direction, float length) const {
     float reach = length;
     platform::RaycastHit hit;
-    if (engine().physics().sphereCast(pivot, radius, direction, length, hit)) reach = hit.distance;
+    // Mostly nothing is near the way: the cheap test spares the cast.
+    const platform::Physics& physics = engine().physics();
+    if (physics.sphereCastMayHit(pivot, radius, direction, length) &&
+        physics.sphereCast(pivot, radius, direction, length, hit))
+        reach = hit.distance;
     for (const platform::Ref<TreeCrowns>& trees : crowns_)
         if (const TreeCrowns* t = trees.get())
             reach = std::min(reach, t->clearance(pivot, direction, length, radius));

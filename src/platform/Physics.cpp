@@ -1433,4 +1433,35 @@ void Physics::remove(VehicleController& vehicle) {
     eraseSlot(impl_->vehicles, *rec);
 }
 
+namespace {
+
+// Whether a leaf under `node` is a static solid collider (what a sphere cast looks for) whose bounds overlap
+// `box`.
+bool staticSolidIn(const btDbvtNode* node, const btDbvtVolume& box) {
+    if (!node || !Intersect(node->volume, box)) return false;
+    if (node->isinternal()) return staticSolidIn(node->childs[0], box) || staticSolidIn(node->childs[1], box);
+    const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
+    return (proxy->m_collisionFilterGroup & physics::kStatic) &&
+           (proxy->m_collisionFilterMask & physics::kQuery);
+}
+
+} // namespace
+
+bool Physics::sphereCastMayHit(Vec3 from, float radius, Vec3 direction, float maxDistance) const {
+    // The same checks and limits as the cast's own.
+    if (!finite(from) || !finite(direction) || !(maxDistance > 0.0f) || !(radius > 0.0f)) return false;
+    const float len = glm::length(direction);
+    if (!(len > 1e-8f)) return false;
+    const Vec3 to = from + direction / len * std::min(maxDistance, 1e5f);
+    // The cast only looks at colliders whose broadphase bounds come within its sphere's box of its path: a
+    // box around the whole path and sphere, with room for rounding, holds all of them.
+    const Vec3 size = glm::max(glm::abs(from), glm::abs(to));
+    const float pad = std::min(radius, 100.0f) * 1.001f + 0.05f + 1e-5f * std::max({size.x, size.y, size.z});
+    const btDbvtVolume box =
+        btDbvtVolume::FromMM(bt(glm::min(from, to) - Vec3(pad)), bt(glm::max(from, to) + Vec3(pad)));
+    for (const btDbvt& set : impl_->broadphase.m_sets)
+        if (staticSolidIn(set.m_root, box)) return true;
+    return false;
+}
+
 } // namespace platform
