@@ -16,11 +16,11 @@ void CarUserControl::onCreate() {
     StaticVariables::forMobile = true;
 }
 
-const std::string& CarUserControl::steeringWords(float steering) {
+const std::string& CarUserControl::steeringLine(float steering) {
     std::uint32_t bits;
     std::memcpy(&bits, &steering, sizeof bits);
     if (!wordsKnown_ || bits != wordsFor_) {
-        words_ = platform::formatDecimal(steering);
+        words_ = "Steering: " + platform::formatDecimal(steering);
         wordsFor_ = bits;
         wordsKnown_ = true;
     }
@@ -45,7 +45,7 @@ void CarUserControl::fixedUpdate() {
             h = std::clamp((-SteeringGUI::SteerAngle + input.keyValue("Horizontal")) * sensitivity, -1.0f,
                            1.0f);
             v = input.value("Vertical");
-            engine().log().info("Steering: " + steeringWords(h));
+            engine().log().info(steeringLine(h));
             break;
         case ControlScheme::None:
             break;

@@ -21,9 +21,9 @@ public:
     void fixedUpdate() override;
 
 private:
-    // The wheel's steering as the log line writes it, kept for the value it was written for: a wheel held
-    // still logs the same words every step.
-    const std::string& steeringWords(float steering);
+    // The wheel's steering log line, kept for the value it was written for: a wheel held still logs the
+    // same line every step.
+    const std::string& steeringLine(float steering);
     std::uint32_t wordsFor_ = 0;
     bool wordsKnown_ = false;
     std::string words_;

@@ -20,8 +20,9 @@ bool finite(platform::Vec3 v) {
 void ChaseCamera::onStart() {
     if (!target)
         if (platform::Object* car = scene().findWithTag(Tags::Player)) target = &car->transform();
-    if (const platform::Camera* view = object().getComponent<platform::Camera>())
-        baseFieldOfView_ = view->fieldOfView;
+    // Components stay on their object for its life: the first camera now is the first one for good.
+    view_ = object().getComponent<platform::Camera>();
+    if (view_) baseFieldOfView_ = view_->fieldOfView;
     crowns_.clear();
     for (TreeCrowns* trees : scene().componentsOfType<TreeCrowns>())
         crowns_.emplace_back(trees);
@@ -50,9 +51,11 @@ float ChaseCamera::allowedReach(platform::Vec3 pivot, platform::Vec3 direction, 
     if (physics.sphereCastMayHit(pivot, radius, direction, length) &&
         physics.sphereCast(pivot, radius, direction, length, hit))
         reach = hit.distance;
-    for (const platform::Ref<TreeCrowns>& trees : crowns_)
-        if (const TreeCrowns* t = trees.get())
-            reach = std::min(reach, t->clearance(pivot, direction, length, radius));
+    if (!crowns_.empty()) {
+        const TreeCrowns::Ray ray(pivot, direction, length, radius);
+        for (const platform::Ref<TreeCrowns>& trees : crowns_)
+            if (const TreeCrowns* t = trees.get()) reach = std::min(reach, t->clearance(ray));
+    }
     // Never into the car itself.
     return std::max(reach, 1.5f);
 }
@@ -116,7 +119,6 @@ void ChaseCamera::lateUpdate() {
             speed_ += (std::min(moved, 80.0f) - speed_) * platform::followFraction(3.0f, dt);
     }
     lastTarget_ = target->position();
-    if (baseFieldOfView_ > 0.0f)
-        if (platform::Camera* view = object().getComponent<platform::Camera>())
-            view->fieldOfView = baseFieldOfView_ + speedFieldOfView * std::clamp(speed_ / 40.0f, 0.0f, 1.0f);
+    if (baseFieldOfView_ > 0.0f && view_)
+        view_->fieldOfView = baseFieldOfView_ + speedFieldOfView * std::clamp(speed_ / 40.0f, 0.0f, 1.0f);
 }

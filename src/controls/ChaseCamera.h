@@ -9,6 +9,10 @@
 
 class TreeCrowns;
 
+namespace platform {
+class Camera;
+}
+
 // The driving camera: trails the player's car from behind and above and looks at it. The place behind the
 // car follows the car's heading smoothly, and the camera glides after that place, so turns and bumps are
 // eased rather than copied. It never passes through solid scenery or tree crowns: a sphere cast from the
@@ -42,9 +46,10 @@ private:
     float allowedReach(platform::Vec3 pivot, platform::Vec3 direction, float length) const;
 
     platform::Vec3 heading_{0, 0, 1};
-    platform::Vec3 free_{0, 0, 0};  // where the camera would be with nothing in the way
-    float reach_ = -1.0f;           // metres from the car's pivot it stands at (negative: not yet)
-    float baseFieldOfView_ = -1.0f; // the camera's own field of view, read at the start
+    platform::Vec3 free_{0, 0, 0};     // where the camera would be with nothing in the way
+    float reach_ = -1.0f;              // metres from the car's pivot it stands at (negative: not yet)
+    float baseFieldOfView_ = -1.0f;    // the camera's own field of view, read at the start
+    platform::Camera* view_ = nullptr; // the camera on this object, found at the start
     platform::Vec3 lastTarget_{0, 0, 0};
     std::vector<platform::Ref<TreeCrowns>> crowns_; // the scene's trees, found at the start
     float speed_ = 0.0f;                            // the car's speed, smoothed

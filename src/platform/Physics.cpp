@@ -1435,14 +1435,28 @@ void Physics::remove(VehicleController& vehicle) {
 
 namespace {
 
-// Whether a leaf under `node` is a static solid collider (what a sphere cast looks for) whose bounds overlap
-// `box`.
-bool staticSolidIn(const btDbvtNode* node, const btDbvtVolume& box) {
-    if (!node || !Intersect(node->volume, box)) return false;
-    if (node->isinternal()) return staticSolidIn(node->childs[0], box) || staticSolidIn(node->childs[1], box);
-    const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
-    return (proxy->m_collisionFilterGroup & physics::kStatic) &&
-           (proxy->m_collisionFilterMask & physics::kQuery);
+// Whether a leaf of `tree` is a static solid collider (what a sphere cast looks for) whose bounds overlap
+// `box`; also true for a tree too deep to walk here, so that the cast decides.
+bool staticSolidIn(const btDbvt& tree, const btDbvtVolume& box) {
+    constexpr int kDepth = 64;
+    const btDbvtNode* stack[kDepth];
+    int n = 0;
+    if (tree.m_root) stack[n++] = tree.m_root;
+    while (n > 0) {
+        const btDbvtNode* node = stack[--n];
+        if (!Intersect(node->volume, box)) continue;
+        if (node->isleaf()) {
+            const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
+            if ((proxy->m_collisionFilterGroup & physics::kStatic) &&
+                (proxy->m_collisionFilterMask & physics::kQuery))
+                return true;
+            continue;
+        }
+        if (n + 2 > kDepth) return true;
+        stack[n++] = node->childs[0];
+        stack[n++] = node->childs[1];
+    }
+    return false;
 }
 
 } // namespace
@@ -1460,7 +1474,7 @@ bool Physics::sphereCastMayHit(Vec3 from, float radius, Vec3 direction, float ma
     const btDbvtVolume box =
         btDbvtVolume::FromMM(bt(glm::min(from, to) - Vec3(pad)), bt(glm::max(from, to) + Vec3(pad)));
     for (const btDbvt& set : impl_->broadphase.m_sets)
-        if (staticSolidIn(set.m_root, box)) return true;
+        if (staticSolidIn(set, box)) return true;
     return false;
 }
 

@@ -51,14 +51,14 @@ void RunRecorder::findSavePoints() {
         // The car's middle is inside once its nose has reached the line, and until its tail has left it.
         constexpr float kCarHalfLength = 2.2f;
         savePoints_.push_back(Line{point->object().name(), t.position() + t.rotation() * box->center(),
-                                   t.rotation(),
+                                   glm::inverse(t.rotation()),
                                    box->size() * 0.5f + platform::Vec3(0.0f, 0.5f, kCarHalfLength)});
     }
 }
 
 void RunRecorder::passSavePoints(platform::Vec3 carPosition) {
     for (const Line& line : savePoints_) {
-        const platform::Vec3 local = glm::inverse(line.rotation) * (carPosition - line.at);
+        const platform::Vec3 local = line.inverse * (carPosition - line.at);
         if (std::fabs(local.x) > line.half.x || std::fabs(local.y) > line.half.y ||
             std::fabs(local.z) > line.half.z)
             continue;

@@ -64,7 +64,7 @@ private:
     struct Line {
         std::string name;
         platform::Vec3 at{0};
-        platform::Quat rotation = platform::identityRotation();
+        platform::Quat inverse = platform::identityRotation(); // from the world into the line's frame
         platform::Vec3 half{0}; // half the space across, up and along that counts as passing
     };
     void findSavePoints();

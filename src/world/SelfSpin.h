@@ -18,8 +18,16 @@ public:
         std::uint32_t bits;
         std::memcpy(&bits, &degrees, sizeof bits);
         if (!known_ || bits != degreesBits_) learn(degrees, bits);
-        // The same product and normalisation as a turn in the object's own space.
-        transform.setLocalRotation(transform.localRotation() * turn_);
+        // The same product and normalisation as a turn in the object's own space. Things of a kind mostly
+        // stand turned alike (every diamond started square and turned by the same angles), so the last
+        // product is kept for the next one that stands as the last one did.
+        const platform::Quat from = transform.localRotation();
+        if (!productKnown_ || std::memcmp(&from, &productOf_, sizeof from) != 0) {
+            productOf_ = from;
+            product_ = from * turn_;
+            productKnown_ = true;
+        }
+        transform.setLocalRotation(product_);
     }
 
 private:
@@ -28,4 +36,7 @@ private:
     bool known_ = false;
     std::uint32_t degreesBits_ = 0; // the angle `turn_` is for
     platform::Quat turn_ = platform::identityRotation();
+    bool productKnown_ = false; // product_ is productOf_ * turn_
+    platform::Quat productOf_ = platform::identityRotation();
+    platform::Quat product_ = platform::identityRotation();
 };

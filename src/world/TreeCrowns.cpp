@@ -48,7 +48,25 @@ void TreeCrowns::add(Crown crown) {
     byX_.insert(at, crown);
 }
 
+TreeCrowns::Ray::Ray(platform::Vec3 from, platform::Vec3 direction, float length, float margin)
+    : from(from), direction(direction), length(length), margin(margin) {
+    const platform::Vec3 end = from + direction * length;
+    low = glm::min(from, end);
+    high = glm::max(from, end);
+    const platform::Vec3 size = glm::max(glm::abs(low), glm::abs(high));
+    absMargin = std::fabs(margin);
+    rounding = 1e-4f * std::max(std::max(size.x, size.y), size.z);
+    slack = 1e-3f * std::fabs(length);
+    unit = std::fabs(glm::dot(direction, direction) - 1.0f) <= 1e-6f;
+}
+
 float TreeCrowns::clearance(platform::Vec3 from, platform::Vec3 direction, float length, float margin) const {
+    return clearance(Ray(from, direction, length, margin));
+}
+
+float TreeCrowns::clearance(const Ray& ray) const {
+    const platform::Vec3 from = ray.from, direction = ray.direction;
+    const float length = ray.length, margin = ray.margin;
     float reach = odd_.empty()
                       ? length
                       : reachPast(odd_.data(), odd_.data() + odd_.size(), from, direction, length, margin);
@@ -57,22 +75,17 @@ float TreeCrowns::clearance(platform::Vec3 from, platform::Vec3 direction, float
     const Crown* last = first + byX_.size();
 
     // A crown whose centre lies farther than its grown radius, plus room for rounding, from every point
-    // between `from` and `end` is neither around the start nor met before `length`: leaving it out changes
-    // nothing. The room grows with the coordinates (their rounding) and the length (a direction a little
-    // off unit length). The comparisons are false for numbers that are not, so those take every crown.
-    const platform::Vec3 end = from + direction * length;
-    const platform::Vec3 low = glm::min(from, end);
-    const platform::Vec3 high = glm::max(from, end);
-    const platform::Vec3 size = glm::max(glm::abs(low), glm::abs(high));
-    const float pad = widest_ + std::fabs(margin) + 0.1f +
-                      1e-4f * std::max(std::max(size.x, size.y), size.z) + 1e-3f * std::fabs(length);
-    const platform::Vec3 near = low - platform::Vec3(pad);
-    const platform::Vec3 far = high + platform::Vec3(pad);
-    const bool unit = std::fabs(glm::dot(direction, direction) - 1.0f) <= 1e-6f;
-    if (unit && (far.x < low_.x || far.y < low_.y || far.z < low_.z || near.x > high_.x || near.y > high_.y ||
-                 near.z > high_.z))
+    // between the ray's start and end is neither around the start nor met before `length`: leaving it out
+    // changes nothing. The room grows with the coordinates (their rounding) and the length (a direction a
+    // little off unit length). The comparisons are false for numbers that are not, so those take every crown.
+    const float pad = widest_ + ray.absMargin + 0.1f + ray.rounding + ray.slack;
+    const platform::Vec3 near = ray.low - platform::Vec3(pad);
+    const platform::Vec3 far = ray.high + platform::Vec3(pad);
+    if (ray.unit && (far.x < low_.x || far.y < low_.y || far.z < low_.z || near.x > high_.x ||
+                     near.y > high_.y || near.z > high_.z))
         return reach;
-    if (!unit || !finite(near) || !finite(far)) return reachPast(first, last, from, direction, reach, margin);
+    if (!ray.unit || !finite(near) || !finite(far))
+        return reachPast(first, last, from, direction, reach, margin);
 
     first = std::lower_bound(first, last, near.x, [](const Crown& c, float x) { return c.centre.x < x; });
     for (const Crown* c = first; c != last && c->centre.x <= far.x; ++c) {

@@ -23,6 +23,20 @@ public:
     // `margin` of a crown; `length` when the way is clear. A start inside a crown gives 0.
     float clearance(platform::Vec3 from, platform::Vec3 direction, float length, float margin) const;
 
+    // That question, worked out once for asking many groups of trees (a town has a group a block).
+    struct Ray {
+        Ray(platform::Vec3 from, platform::Vec3 direction, float length, float margin);
+        platform::Vec3 from, direction;
+        float length, margin;
+        platform::Vec3 low, high; // the box around the ray's start and end
+        float absMargin;          // |margin|
+        float rounding;           // room for rounding in the coordinates
+        float slack;              // room for a direction a little off unit length
+        bool unit;                // the direction is of unit length
+    };
+    // The same as clearance(from, direction, length, margin) for the ray's question.
+    float clearance(const Ray& ray) const;
+
 private:
     // The crowns with finite centres and radii, by the x of their centres: a ray is tested only against
     // those near it (the camera asks several times a frame, and a town has hundreds of trees).

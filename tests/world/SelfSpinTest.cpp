@@ -5,6 +5,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
+#include <vector>
 
 using platform::Quat;
 using platform::Vec3;
@@ -45,6 +46,44 @@ TEST(SelfSpinTest, TurnsExactlyAsTheTransformsOwnRotation) {
             }
             ASSERT_TRUE(sameBits(spun->transform().localRotation(), rotated->transform().localRotation()))
                 << "after a turn of " << degrees;
+        }
+    }
+}
+
+// Several things of a kind turned by one spin, some standing alike and some not, in turn, with the turn
+// changing between frames: each ends as its own rotation would have left it, to the bit.
+TEST(SelfSpinTest, ThingsStandingAlikeOrNotEachTurnAsTheirOwnRotation) {
+    TestEngine t;
+    std::vector<platform::Object*> spun, rotated;
+    t.engine.scenes().add("Spins", [&](platform::Scene& s) {
+        for (int i = 0; i < 5; ++i) {
+            spun.push_back(&s.createObject("Spun"));
+            rotated.push_back(&s.createObject("Rotated"));
+        }
+    });
+    ASSERT_TRUE(t.engine.start("Spins"));
+    // Three start square, two start turned (one of them like the other only after it is set again).
+    const Quat starts[] = {platform::identityRotation(), platform::identityRotation(),
+                           platform::angleAxis(20.0f, Vec3(0, 1, 0)), platform::identityRotation(),
+                           platform::angleAxis(-45.0f, Vec3(1, 0, 0))};
+    for (int i = 0; i < 5; ++i) {
+        spun[i]->transform().setLocalRotation(starts[i]);
+        rotated[i]->transform().setLocalRotation(starts[i]);
+    }
+    SelfSpin spin(Vec3(0, 1, 0));
+    const float frames[] = {1.3333334f, 1.3333334f, 2.0f, 1.3333334f, 0.0f, 1.3333334f};
+    for (int frame = 0; frame < 6; ++frame) {
+        if (frame == 3) {
+            // Someone else turns one of them in between.
+            spun[1]->transform().setLocalRotation(starts[4]);
+            rotated[1]->transform().setLocalRotation(starts[4]);
+        }
+        for (int i = 0; i < 5; ++i) {
+            spin.turn(spun[i]->transform(), frames[frame]);
+            rotated[i]->transform().rotate(Vec3(0, 1, 0), frames[frame], platform::Space::Self);
+            ASSERT_TRUE(
+                sameBits(spun[i]->transform().localRotation(), rotated[i]->transform().localRotation()))
+                << "thing " << i << " in frame " << frame;
         }
     }
 }

@@ -95,3 +95,30 @@ TEST(TreeCrownsTest, AnEndlessCrownHoldsEveryRay) {
     trees.add({Vec3(500, 3, 0), std::numeric_limits<float>::infinity()});
     EXPECT_FLOAT_EQ(trees.clearance(Vec3(-300, 3, 0), Vec3(0, 0, 1), 6.0f, 0.6f), 0.0f);
 }
+
+// A town plants a group of trees a block; the camera asks every group the same ray, worked out once.
+TEST(TreeCrownsTest, OneRayAskedOfEveryGroupGivesWhatTestingEveryCrownGives) {
+    std::mt19937 dice(7);
+    auto in = [&dice](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(dice); };
+    std::vector<TreeCrowns> blocks(12);
+    std::vector<TreeCrowns::Crown> all;
+    for (int i = 0; i < 360; ++i) {
+        const int block = i % 12;
+        const Vec3 at(block * 40.0f + in(0, 36), in(2.5f, 5.0f), (block % 3) * 50.0f + in(0, 45));
+        all.push_back({at, in(1.0f, 2.6f)});
+        blocks[block].add(all.back());
+    }
+    for (int i = 0; i < 4000; ++i) {
+        const Vec3 from = all[dice() % all.size()].centre + Vec3(in(-8, 8), in(-4, 2), in(-8, 8));
+        Vec3 direction(in(-1, 1), in(-0.3f, 0.8f), in(-1, 1));
+        if (glm::length(direction) < 1e-3f) continue;
+        direction = glm::normalize(direction);
+        const float length = in(0.0f, 12.0f);
+        const TreeCrowns::Ray ray(from, direction, length, 0.6f);
+        float reach = length;
+        for (const TreeCrowns& trees : blocks)
+            reach = std::min(reach, trees.clearance(ray));
+        const float expected = everyCrown(all, from, direction, length, 0.6f);
+        ASSERT_TRUE(sameBits(reach, expected)) << "ray " << i << ": " << reach << " against " << expected;
+    }
+}
