@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -25,6 +26,11 @@ bool finite(platform::Vec2 p) {
 bool approximately(float a, float b) {
     return std::abs(b - a) < std::max(1e-6f * std::max(std::abs(a), std::abs(b)),
                                       std::numeric_limits<float>::denorm_min() * 8.0f);
+}
+
+// The same to the bit (a matrix, an angle, a point).
+template <class T> bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 } // namespace
@@ -102,7 +108,14 @@ void SteeringGUI::onGui() {
     const glm::mat3 saved = gui.matrix;
     const platform::Vec2 pivot(wheelPosition.x + wheelPosition.width * 0.5f + deltaPivot.x,
                                wheelPosition.y + wheelPosition.height * 0.5f + deltaPivot.y);
-    gui.rotateAroundPivot(-wheelAngle, pivot);
+    const float degrees = -wheelAngle;
+    Turned& t = turned_;
+    if (!t.known || !sameBits(t.before, saved) || !sameBits(t.degrees, degrees) ||
+        !sameBits(t.pivot, pivot)) {
+        gui.rotateAroundPivot(degrees, pivot);
+        t = Turned{true, saved, degrees, pivot, gui.matrix};
+    }
+    gui.matrix = t.after;
     gui.drawTexture(wheelPosition, wheelTexture);
     gui.matrix = saved;
 }

@@ -32,4 +32,16 @@ public:
     void onGui() override;
 
     float GetAngle() const;
+
+private:
+    // The drawing matrix of the last pass, for the matrix, angle and pivot it was made from: a wheel at rest
+    // draws with the same one frame after frame.
+    struct Turned {
+        bool known = false;
+        glm::mat3 before{1.0f};
+        float degrees = 0.0f;
+        platform::Vec2 pivot{0, 0};
+        glm::mat3 after{1.0f};
+    };
+    Turned turned_;
 };

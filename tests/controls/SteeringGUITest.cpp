@@ -4,6 +4,7 @@
 #include "support/TestEngine.h"
 
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -295,4 +296,31 @@ TEST(SteeringGUI, DrawsTheWheelTurnedAboutItsPivotAndRestoresTheMatrix) {
     EXPECT_NEAR(top.x, pivot.x - 50, 1e-3f);
     EXPECT_NEAR(top.y, pivot.y, 1e-3f);
     EXPECT_EQ(gui.matrix, glm::mat3(1.0f));
+}
+
+// Frame after frame at rest, then turned, then with its pivot moved: each frame draws with the matrix that
+// turning the pass's matrix afresh gives, to the bit.
+TEST(SteeringGUI, EachFrameDrawsWithTheMatrixOfItsOwnAngleAndPivot) {
+    Wheel w;
+    w.wheel->wheelFreeSpeed = 0.0f;
+    struct Step {
+        float angle;
+        Vec2 deltaPivot;
+    };
+    const Step steps[] = {{30, Vec2(0)},        {30, Vec2(0)},    {30, Vec2(0)}, {-12.5f, Vec2(0)},
+                          {-12.5f, Vec2(3, 1)}, {30, Vec2(3, 1)}, {0, Vec2(0)},  {-0.0f, Vec2(0)}};
+    for (const Step& step : steps) {
+        SteeringGUI::wheelAngle = step.angle;
+        w.wheel->deltaPivot = step.deltaPivot;
+        w.frame({});
+        const platform::Rect r = w.wheel->wheelPosition;
+        platform::Gui expected;
+        expected.rotateAroundPivot(-step.angle, Vec2(r.x + r.width * 0.5f + step.deltaPivot.x,
+                                                     r.y + r.height * 0.5f + step.deltaPivot.y));
+        const platform::Gui& gui = w.t.engine.gui();
+        ASSERT_EQ(gui.commands().size(), 1u);
+        EXPECT_EQ(std::memcmp(&gui.commands()[0].matrix, &expected.matrix, sizeof expected.matrix), 0)
+            << "at " << step.angle << " degrees";
+        EXPECT_EQ(gui.matrix, glm::mat3(1.0f));
+    }
 }
