@@ -43,6 +43,9 @@ void TreeCrowns::add(Crown crown) {
         high_ = glm::max(high_, crown.centre);
     }
     widest_ = std::max(widest_, std::fabs(crown.radius));
+    const float room = widest_ * 1.00001f + 0.2f;
+    outerLow_ = low_ - platform::Vec3(room);
+    outerHigh_ = high_ + platform::Vec3(room);
     const auto at = std::upper_bound(byX_.begin(), byX_.end(), crown.centre.x,
                                      [](float x, const Crown& c) { return x < c.centre.x; });
     byX_.insert(at, crown);
@@ -58,6 +61,9 @@ TreeCrowns::Ray::Ray(platform::Vec3 from, platform::Vec3 direction, float length
     rounding = 1e-4f * std::max(std::max(size.x, size.y), size.z);
     slack = 1e-3f * std::fabs(length);
     unit = std::fabs(glm::dot(direction, direction) - 1.0f) <= 1e-6f;
+    const float room = absMargin * 1.00001f + 2.0f * (rounding + slack) + 0.1f;
+    outerLow = low - platform::Vec3(room);
+    outerHigh = high + platform::Vec3(room);
 }
 
 float TreeCrowns::clearance(platform::Vec3 from, platform::Vec3 direction, float length, float margin) const {
@@ -65,6 +71,13 @@ float TreeCrowns::clearance(platform::Vec3 from, platform::Vec3 direction, float
 }
 
 float TreeCrowns::clearance(const Ray& ray) const {
+    // Together the two boxes have more room than the test below by over 0.2 m, a ten-thousandth of the
+    // coordinates and a hundred-thousandth of the radii and margin, far more than rounding can take away:
+    // a group they keep apart is one that test passes over as well, with the whole length clear.
+    if (odd_.empty() && ray.unit &&
+        (ray.outerHigh.x < outerLow_.x || ray.outerHigh.y < outerLow_.y || ray.outerHigh.z < outerLow_.z ||
+         ray.outerLow.x > outerHigh_.x || ray.outerLow.y > outerHigh_.y || ray.outerLow.z > outerHigh_.z))
+        return ray.length;
     const platform::Vec3 from = ray.from, direction = ray.direction;
     const float length = ray.length, margin = ray.margin;
     float reach = odd_.empty()

@@ -33,6 +33,8 @@ public:
         float rounding;           // room for rounding in the coordinates
         float slack;              // room for a direction a little off unit length
         bool unit;                // the direction is of unit length
+        // The box around the ray with more room than any group's own test needs: a quick first look.
+        platform::Vec3 outerLow, outerHigh;
     };
     // The same as clearance(from, direction, length, margin) for the ray's question.
     float clearance(const Ray& ray) const;
@@ -45,4 +47,7 @@ private:
     float widest_ = 0.0f;      // the largest radius in byX_
     platform::Vec3 low_{0.0f}; // the corners of the box around byX_'s centres
     platform::Vec3 high_{0.0f};
+    // The box around byX_'s crowns with room to spare, for the quick first look.
+    platform::Vec3 outerLow_{0.0f};
+    platform::Vec3 outerHigh_{0.0f};
 };
