@@ -46,8 +46,7 @@ public:
     bool sphereCast(Vec3 from, float radius, Vec3 direction, float maxDistance, RaycastHit& hit) const;
     // Collision objects in the world (static, moving and trigger).
     int objectCount() const;
-    // False when sphereCast with these arguments surely meets nothing: no static solid collider's bounds lie
-    // near the sphere's path. Cheaper than the cast, so worth asking first when the way is mostly clear.
+    // False only when sphereCast with these arguments meets nothing (cheaply: no static solid's bounds near).
     bool sphereCastMayHit(Vec3 from, float radius, Vec3 direction, float maxDistance) const;
 
     // Called by the physics components as they come and go.
