@@ -1435,16 +1435,24 @@ void Physics::remove(VehicleController& vehicle) {
 
 namespace {
 
+// Whether two boxes overlap (touching counts), as Bullet's own test has it: unless one lies clear of the
+// other along an axis, so bounds that are not numbers overlap everything.
+bool overlap(const btDbvtVolume& a, const btDbvtVolume& b) {
+    const btVector3 &aLow = a.Mins(), &aHigh = a.Maxs(), &bLow = b.Mins(), &bHigh = b.Maxs();
+    return !(bHigh.x() < aLow.x() || aHigh.x() < bLow.x() || bHigh.y() < aLow.y() || aHigh.y() < bLow.y() ||
+             bHigh.z() < aLow.z() || aHigh.z() < bLow.z());
+}
+
 // Whether a leaf of `tree` is a static solid collider (what a sphere cast looks for) whose bounds overlap
-// `box`; also true for a tree too deep to walk here, so that the cast decides.
+// `box`; also true for a tree too deep to walk here, so that the cast decides. Only nodes that overlap the
+// box go on the stack.
 bool staticSolidIn(const btDbvt& tree, const btDbvtVolume& box) {
     constexpr int kDepth = 64;
     const btDbvtNode* stack[kDepth];
     int n = 0;
-    if (tree.m_root) stack[n++] = tree.m_root;
+    if (tree.m_root && overlap(tree.m_root->volume, box)) stack[n++] = tree.m_root;
     while (n > 0) {
         const btDbvtNode* node = stack[--n];
-        if (!Intersect(node->volume, box)) continue;
         if (node->isleaf()) {
             const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
             if ((proxy->m_collisionFilterGroup & physics::kStatic) &&
@@ -1452,9 +1460,11 @@ bool staticSolidIn(const btDbvt& tree, const btDbvtVolume& box) {
                 return true;
             continue;
         }
-        if (n + 2 > kDepth) return true;
-        stack[n++] = node->childs[0];
-        stack[n++] = node->childs[1];
+        for (const btDbvtNode* child : node->childs) {
+            if (!overlap(child->volume, box)) continue;
+            if (n == kDepth) return true;
+            stack[n++] = child;
+        }
     }
     return false;
 }
