@@ -109,6 +109,8 @@ public:
         watchNote_ = note;
         moveNoted_ = false;
     }
+    // Whether a move was noted and not taken yet.
+    bool moveNoted() const { return moveNoted_; }
     // Clears the note of a move, so that the next move is told again; false when none was noted.
     bool takeMoveNote() {
         const bool noted = moveNoted_;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <unordered_map>
 
 namespace platform {
@@ -103,6 +105,39 @@ Pose relativePose(const Object& o, const Object& root, Vec3 rootScale) {
     p.position *= rootScale;
     p.scale = glm::abs(p.scale * rootScale);
     return p;
+}
+
+// The largest transform stamp from `o` up to its ancestor `root`, root's own left out.
+std::uint64_t versionBelow(const Object& o, const Object& root) {
+    std::uint64_t v = 0;
+    for (const Object* a = &o; a && a != &root; a = a->parent())
+        v = std::max(v, a->transform().version());
+    return v;
+}
+
+// The world scale of an object, worked out as `worldPose` does.
+Vec3 worldScale(const Object& o) {
+    Vec3 scale = o.transform().localScale();
+    for (const Object* a = o.parent(); a; a = a->parent())
+        scale = a->transform().localScale() * scale;
+    return scale;
+}
+
+bool sameBits(Vec3 a, Vec3 b) {
+    return std::memcmp(&a, &b, sizeof(Vec3)) == 0;
+}
+
+// A part's pose in its owner's frame, worked out again only when something between the two moved or the
+// owner's scale changed (a car's colliders, every step it drives, are where they were on the car).
+void readRelative(ColliderRec& c) {
+    const Object& root = *c.owner->object;
+    const Vec3 scale = glm::abs(worldScale(root));
+    const std::uint64_t below = versionBelow(*c.object, root);
+    if (c.relativeRead && below == c.relativeVersion && sameBits(scale, c.ownerScale)) return;
+    c.relative = relativePose(*c.object, root, scale);
+    c.relativeRead = true;
+    c.relativeVersion = below;
+    c.ownerScale = scale;
 }
 
 btTransform toBt(Vec3 position, Quat rotation) {
@@ -208,6 +243,26 @@ VehicleTuning sane(const VehicleTuning& in) {
     fix(t.handBrakeGrip, d.handBrakeGrip, 0.0f, 1.0f);
     t.centerOfMass = clampLength(finiteOr(t.centerOfMass, d.centerOfMass), 100.0f);
     return t;
+}
+
+// Whether two tunings are the same to the bit (so that -0 and 0, or two NaNs, are told apart as `sane`
+// would tell them apart).
+bool sameBits(const VehicleTuning& a, const VehicleTuning& b) {
+    constexpr std::size_t numbers = offsetof(VehicleTuning, frontWheelDrive);
+    static_assert(offsetof(VehicleTuning, centerOfMass) + sizeof(Vec3) == numbers, "numbers without gaps");
+    return std::memcmp(&a, &b, numbers) == 0 && a.frontWheelDrive == b.frontWheelDrive &&
+           a.allWheelDrive == b.allWheelDrive;
+}
+
+// A car's sane tuning, made again only when the controller's changed.
+const VehicleTuning& saneTuning(VehicleRec& v) {
+    const VehicleTuning& given = v.vc->tuning;
+    if (!v.tuningRead || !sameBits(given, v.givenTuning)) {
+        v.givenTuning = given;
+        v.tuning = sane(given);
+        v.tuningRead = true;
+    }
+    return v.tuning;
 }
 
 // The closest solid collider along a ray. Static boxes are met exactly (Bullet's convex ray test is off
@@ -381,6 +436,19 @@ void Physics::Impl::touch(ColliderRec& c) {
     pending.push_back(&c);
 }
 
+void Physics::Impl::markCarried(Object& object, const BodyRec& mover) {
+    auto* node = static_cast<physics::WatchNode*>(object.watchNote());
+    for (ColliderRec* c : node->colliders) {
+        if (c->owner == &mover && !c->collider->isTrigger()) continue;
+        c->poseDirty = true;
+        touch(*c);
+    }
+    for (BodyRec* b : node->bodies)
+        if (b != &mover) b->poseDirty = true;
+    for (Object* child : object.children())
+        if (child->watcher() == this) markCarried(*child, mover);
+}
+
 void Physics::Impl::stopFollowing(ColliderRec& c) {
     if (!c.following) return;
     c.following = false;
@@ -447,7 +515,7 @@ void Physics::Impl::sync() {
     for (auto& v : vehicles) {
         BodyRec* b = v->body ? v->body : bodyOn(*v->object);
         if (!b) continue;
-        const VehicleTuning t = sane(v->vc->tuning);
+        const VehicleTuning& t = saneTuning(*v);
         if (b->rb->mass != t.mass) b->rb->mass = t.mass;
         if (b->rb->centerOfMass != t.centerOfMass) b->rb->centerOfMass = t.centerOfMass;
     }
@@ -504,6 +572,7 @@ void Physics::Impl::detach(ColliderRec& c) {
     }
     c.owner = nullptr;
     // The pose in a new owner's frame is read afresh.
+    c.relativeRead = false;
     c.poseVersion = 0;
     c.poseDirty = true;
     dropStandalone(c);
@@ -529,8 +598,10 @@ void Physics::Impl::refreshCollider(ColliderRec& c) {
     const std::uint64_t version = c.poseDirty ? c.object->transform().chainVersion() : c.poseVersion;
     c.poseDirty = false;
     if (version == c.poseVersion && same && (part || c.built)) return;
-    auto readPose = [this, &c, version] {
+    auto readPose = [this, &c, version, part] {
         c.poseVersion = version;
+        // A part's world pose is never used (it is read again if it leaves its body).
+        if (part) return;
         c.current = worldPose(*c.object);
         if (c.object3d && !c.following) {
             c.following = true;
@@ -544,9 +615,7 @@ void Physics::Impl::refreshCollider(ColliderRec& c) {
         // from the one kept at most in its pose part, as the rest comes from the same settings.
         if (moved) readPose();
         if (part) {
-            if (moved)
-                c.relative =
-                    relativePose(*c.object, *c.owner->object, glm::abs(worldPose(*c.owner->object).scale));
+            if (moved) readRelative(c);
             if (!(c.relative == c.key.relative)) {
                 c.key.relative = c.relative;
                 c.owner->dirty = true;
@@ -594,9 +663,7 @@ void Physics::Impl::refreshCollider(ColliderRec& c) {
     if (moved) readPose();
     if (c.owner && !k.trigger) {
         // The owner is on its object or above it, so its moves show in the same stamp.
-        if (moved)
-            c.relative =
-                relativePose(*c.object, *c.owner->object, glm::abs(worldPose(*c.owner->object).scale));
+        if (moved) readRelative(c);
         k.relative = c.relative;
         if (k != c.key) {
             c.key = k;
@@ -804,7 +871,7 @@ void Physics::Impl::buildVehicle(VehicleRec& v) {
     for (Object* child : v.object->children())
         for (VehicleWheel* w : child->getComponentsInChildren<VehicleWheel>(true))
             list.push_back(w);
-    const VehicleTuning t = sane(v.vc->tuning);
+    const VehicleTuning& t = saneTuning(v);
     v.wheels.clear();
     for (std::size_t i = 0; i < list.size(); ++i) {
         VehicleWheel* w = list[i];
@@ -927,7 +994,7 @@ void Physics::Impl::driveVehicles(float dt) {
         if (!v.vehicle || v.body->kinematic) continue;
         physics::CarVehicle& car = *v.vehicle;
         BodyRec& b = *v.body;
-        const VehicleTuning t = sane(v.vc->tuning);
+        const VehicleTuning& t = saneTuning(v);
 
         const int count = car.getNumWheels();
         int enabled = 0;
@@ -1058,6 +1125,9 @@ void Physics::Impl::writeBack() {
         }
         const Quat q = glm::normalize(gl(t.getRotation()));
         const Vec3 p = gl(t.getOrigin()) - q * b.com;
+        // Nothing noted on it since its pose was last read: the move below is the solver's alone, and the
+        // body's pose is the one written back (read as the next sync would read it).
+        const bool ownMove = !b.poseDirty && !b.object->moveNoted() && b.object->watchNote();
         Transform& tr = b.object->transform();
         if (!b.object->parent()) {
             tr.setLocalPosition(p);
@@ -1069,6 +1139,12 @@ void Physics::Impl::writeBack() {
         const Pose back = worldPose(*b.object);
         b.lastPose.position = back.position;
         b.lastPose.rotation = back.rotation;
+        if (ownMove && b.object->moveNoted() && !movedObjects.empty() && movedObjects.back() == b.object) {
+            b.object->takeMoveNote();
+            movedObjects.pop_back();
+            b.current = back;
+            markCarried(*b.object, b);
+        }
     }
 }
 
@@ -1079,6 +1155,9 @@ void Physics::Impl::vehiclesAfterStep(float dt) {
         if (!v.vehicle || v.body->kinematic) continue;
         bool any = false;
         const float angle = v.vc->wheelSteerAngle();
+        // The steering's turn once for all front wheels (about unit axes, as angleAxis would turn).
+        const Quat steered = glm::angleAxis(glm::radians(angle), Vec3(0, 1, 0));
+        const Quat straight = glm::angleAxis(glm::radians(0.0f), Vec3(0, 1, 0));
         for (int i = 0; i < v.vehicle->getNumWheels(); ++i) {
             WheelSlot& s = v.wheels[std::size_t(i)];
             btWheelInfo& wi = v.vehicle->getWheelInfo(i);
@@ -1095,9 +1174,9 @@ void Physics::Impl::vehiclesAfterStep(float dt) {
                           grounded ? std::clamp(finiteOr(wi.m_skidInfo, 1.0f), 0.0f, 1.0f) : 0.0f);
             const auto& children = w->object().children();
             if (!children.empty()) {
-                const float yaw = w->front ? angle : 0.0f;
                 children.front()->transform().setLocalRotation(
-                    angleAxis(yaw, Vec3(0, 1, 0)) * angleAxis(glm::degrees(rotation), Vec3(1, 0, 0)));
+                    (w->front ? steered : straight) *
+                    glm::angleAxis(glm::radians(glm::degrees(rotation)), Vec3(1, 0, 0)));
             }
         }
         v.grounded = any;
@@ -1394,6 +1473,7 @@ void Physics::remove(RigidBody& body) {
     for (auto& c : impl_->colliders) {
         if (c->owner != rec) continue;
         c->owner = nullptr;
+        c->relativeRead = false;
         c->poseVersion = 0;
         c->poseDirty = true;
         c->built = false;

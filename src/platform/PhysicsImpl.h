@@ -92,6 +92,12 @@ struct ColliderRec {
     // 0 (and `poseDirty`) when the owner changed.
     std::uint64_t poseVersion = 0;
     Pose relative; // its pose in its owner's frame
+    // When `relative` was worked out (for a part of a body): the largest stamp from the collider's object up
+    // to its owner's object (the owner's own left out) and the owner's world scale. While both stay the
+    // same, so does `relative`, however the body itself moves.
+    bool relativeRead = false;
+    std::uint64_t relativeVersion = 0;
+    Vec3 ownerScale{1, 1, 1};
 
     // Standalone (static or trigger) objects only.
     std::unique_ptr<btTriangleMesh> triangles;
@@ -203,6 +209,11 @@ struct VehicleRec {
     // The hand brake: held since how long (seconds, negative when not held), pulled at what speed (m/s).
     float handBrakeHeld = -1.0f;
     float handBrakeSpeed = 0.0f;
+    // The tuning as the controller last gave it and its sane copy, made again only when the given one
+    // changes (the game sets it once; every step reads it).
+    bool tuningRead = false;
+    VehicleTuning givenTuning;
+    VehicleTuning tuning;
 };
 
 // A touching pair of colliders: for a trigger pair `a` is the trigger.
@@ -270,6 +281,9 @@ struct Physics::Impl final : TransformWatcher {
     // Marks the poses of everything on and below the moved objects as needing a read.
     void takeMoves();
     void markMoved(Object& object, bool onlyTurned);
+    // After a body's own move by the solver: marks what it carries (standalone colliders, other bodies), not
+    // its own parts, which stay where they are on it.
+    void markCarried(Object& object, const physics::BodyRec& mover);
     void stopFollowing(physics::ColliderRec& c);
     // Puts a collider on the list to refresh at the next sync.
     void touch(physics::ColliderRec& c);
