@@ -254,6 +254,14 @@ bool sameBits(const VehicleTuning& a, const VehicleTuning& b) {
            a.allWheelDrive == b.allWheelDrive;
 }
 
+// Unmoved, and given the same settings as at the last look, which found nothing to change: the values a look
+// works out would come out the same again.
+bool atRest(const BodyRec& b) {
+    const RigidBody& rb = *b.rb;
+    return b.unchanged && !b.poseDirty && !b.dirty && b.kinematic == rb.isKinematic &&
+           b.gravity == rb.useGravity && b.givenMass == rb.mass && b.givenCom == rb.centerOfMass;
+}
+
 // A car's sane tuning, made again only when the controller's changed.
 const VehicleTuning& saneTuning(VehicleRec& v) {
     const VehicleTuning& given = v.vc->tuning;
@@ -387,6 +395,26 @@ physics::WatchNode& Physics::Impl::watch(Object& object) {
 }
 
 void Physics::Impl::objectMoved(Object& object) {
+    // Turned in place with nothing on it that a turn changes (a spinning pick-up, see markMoved): nothing to
+    // mark, and its next move is told again. Only standalone spheres of no body count, whose state nothing
+    // but a step changes, so this is what marking it at the next step would find.
+    if (object.onlyTurned()) {
+        const auto* node = static_cast<const physics::WatchNode*>(object.watchNote());
+        auto turnChangesNothing = [this, node, &object] {
+            if (!node->bodies.empty()) return false;
+            for (const ColliderRec* c : node->colliders)
+                if (c->owner || c->kind != ShapeKind::Sphere || !c->built || !c->object3d ||
+                    !(c->key.center == Vec3(0)))
+                    return false;
+            for (const Object* child : object.children())
+                if (child->watcher() == this) return false;
+            return true;
+        };
+        if (node && turnChangesNothing()) {
+            object.takeMoveNote();
+            return;
+        }
+    }
     movedObjects.push_back(&object);
 }
 
@@ -532,8 +560,9 @@ void Physics::Impl::sync() {
         }
         refreshing.clear();
     }
+    // Nothing moves a transform during the sync, so the moves taken above are all there are.
     for (std::size_t i = 0; i < bodies.size(); ++i)
-        refreshBody(*bodies[i]);
+        if (!atRest(*bodies[i])) refreshBody(*bodies[i]);
     for (std::size_t i = 0; i < vehicles.size(); ++i)
         if (!vehicles[i]->vehicle) buildVehicle(*vehicles[i]);
 }
@@ -717,11 +746,7 @@ void Physics::Impl::refreshBody(BodyRec& b) {
     // Unmarked, nothing up its chain moved since the last read (a body frozen by a handler is refreshed
     // between syncs, so the moves since the last one are marked first).
     if (!movedObjects.empty()) takeMoves();
-    // Unmoved, and given the same settings as at the last look, which found nothing to change: the values
-    // below would come out the same again.
-    if (b.unchanged && !b.poseDirty && !b.dirty && b.kinematic == rb.isKinematic &&
-        b.gravity == rb.useGravity && b.givenMass == rb.mass && b.givenCom == rb.centerOfMass)
-        return;
+    if (atRest(b)) return;
     if (b.poseDirty) {
         b.poseDirty = false;
         b.current = worldPose(*b.object);
