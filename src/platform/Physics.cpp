@@ -750,6 +750,10 @@ void Physics::Impl::refreshBody(BodyRec& b) {
     if (b.poseDirty) {
         b.poseDirty = false;
         b.current = worldPose(*b.object);
+        if (!b.following) {
+            b.following = true;
+            bodiesToFollow.push_back(&b);
+        }
     }
     const Vec3 scale = glm::abs(finiteOr(b.current.scale, Vec3(1)));
     const Vec3 com = clampLength(finiteOr(rb.centerOfMass, Vec3(0)), 1e4f) * scale;
@@ -948,8 +952,14 @@ void Physics::Impl::step(float dt) {
 }
 
 void Physics::Impl::followTransforms() {
-    for (auto& rec : bodies) {
+    // Only a body whose pose was read anew can be away from where it was last put (its own moves by the
+    // solver are read back as they are written), in the order of the bodies.
+    auto bySlot = [](const BodyRec* a, const BodyRec* b) { return a->slot < b->slot; };
+    if (!std::is_sorted(bodiesToFollow.begin(), bodiesToFollow.end(), bySlot))
+        std::sort(bodiesToFollow.begin(), bodiesToFollow.end(), bySlot);
+    for (BodyRec* rec : bodiesToFollow) {
         BodyRec& b = *rec;
+        b.following = false;
         if (!b.body) continue;
         const Pose& now = b.current;
         if (now.position == b.lastPose.position && now.rotation == b.lastPose.rotation) continue;
@@ -974,6 +984,7 @@ void Physics::Impl::followTransforms() {
         b.lastPose.position = now.position;
         b.lastPose.rotation = now.rotation;
     }
+    bodiesToFollow.clear();
     // Only a standalone collider whose pose was read anew can have moved, in the order of the colliders (the
     // refreshes mostly queue them in that order already).
     sortBySlot(toFollow);
@@ -1516,6 +1527,7 @@ void Physics::remove(RigidBody& body) {
     if (auto* node = static_cast<physics::WatchNode*>(rec->object->watchNote()))
         std::erase(node->bodies, rec);
     body.handle = nullptr;
+    if (rec->following) std::erase(impl_->bodiesToFollow, rec);
     eraseSlot(impl_->bodies, *rec);
     impl_->topologyDirty = true;
 }

@@ -146,6 +146,7 @@ struct BodyRec {
     Pose current;  // world pose as last read (read again whenever something up its chain moved)
     Pose lastPose; // the object's world pose last written or read
     bool poseDirty = true;
+    bool following = false; // `current` was read anew: the body follows it at the next step
     VehicleRec* vehicle = nullptr;
 };
 
@@ -266,6 +267,7 @@ struct Physics::Impl final : TransformWatcher {
     std::vector<std::unique_ptr<physics::WatchNode>> nodes;
     std::vector<Object*> movedObjects;
     std::vector<physics::ColliderRec*> toFollow;
+    std::vector<physics::BodyRec*> bodiesToFollow;
     // The colliders that may not be settled: moved, changed, new or not built yet (the rest are skipped).
     std::vector<physics::ColliderRec*> pending, refreshing;
 
