@@ -403,9 +403,7 @@ void Physics::Impl::objectMoved(Object& object) {
         auto turnChangesNothing = [this, node, &object] {
             if (!node->bodies.empty()) return false;
             for (const ColliderRec* c : node->colliders)
-                if (c->owner || c->kind != ShapeKind::Sphere || !c->built || !c->object3d ||
-                    !(c->key.center == Vec3(0)))
-                    return false;
+                if (!c->turnFree) return false;
             for (const Object* child : object.children())
                 if (child->watcher() == this) return false;
             return true;
@@ -614,6 +612,7 @@ void Physics::Impl::dropStandalone(ColliderRec& c) {
     c.shape.reset();
     c.triangles.reset();
     c.built = false;
+    c.turnFree = false;
     touch(c);
 }
 
@@ -731,6 +730,7 @@ void Physics::Impl::buildStandalone(ColliderRec& c) {
     }
     c.object3d->setUserPointer(&c);
     c.object3d->setUserIndex(int(Owner::Collider));
+    c.turnFree = !c.owner && c.kind == ShapeKind::Sphere && c.key.center == Vec3(0);
     if (c.key.trigger) {
         // A trigger on a moving body also notices static scenery; a static one only moving bodies.
         int mask = physics::kDynamic | physics::kKinematic | (c.owner ? physics::kStatic : 0);

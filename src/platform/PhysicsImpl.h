@@ -78,6 +78,9 @@ struct ColliderRec {
     // Something up its parent chain moved since its pose was last read (the world watches the chain).
     bool poseDirty = true;
     bool following = false; // `current` was read anew: its standalone object follows at the next step
+    // A built standalone sphere of no body about its object's origin: turning the object in place changes
+    // nothing in Bullet (set when its standalone object is built, cleared when that is dropped).
+    bool turnFree = false;
     ShapeKind kind = ShapeKind::Box;
     std::uint32_t id = 0;
     std::size_t slot = 0;
