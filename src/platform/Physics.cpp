@@ -382,7 +382,8 @@ physics::WatchNode& Physics::Impl::watch(Object& object) {
     for (Object* o = &object; o; o = o->parent()) {
         if (o->watcher() == this) {
             if (!mine) mine = static_cast<physics::WatchNode*>(o->watchNote());
-            break; // its parents are watched already
+            if (o != &object) o->setTurnsFreely(false); // it has a newly watched object below it
+            break;                                      // its parents are watched already
         }
         auto node = std::make_unique<physics::WatchNode>();
         node->object = o;
@@ -394,24 +395,24 @@ physics::WatchNode& Physics::Impl::watch(Object& object) {
     return *mine;
 }
 
+bool Physics::Impl::turnChangesNothing(const Object& object) const {
+    // Only standalone spheres of no body about the object's origin (see markMoved), whose state nothing but a
+    // step or their own removal changes, and no bodies or watched objects below.
+    const auto* node = static_cast<const physics::WatchNode*>(object.watchNote());
+    if (!node || !node->bodies.empty()) return false;
+    for (const ColliderRec* c : node->colliders)
+        if (!c->turnFree) return false;
+    for (const Object* child : object.children())
+        if (child->watcher() == this) return false;
+    return true;
+}
+
 void Physics::Impl::objectMoved(Object& object) {
-    // Turned in place with nothing on it that a turn changes (a spinning pick-up, see markMoved): nothing to
-    // mark, and its next move is told again. Only standalone spheres of no body count, whose state nothing
-    // but a step changes, so this is what marking it at the next step would find.
-    if (object.onlyTurned()) {
-        const auto* node = static_cast<const physics::WatchNode*>(object.watchNote());
-        auto turnChangesNothing = [this, node, &object] {
-            if (!node->bodies.empty()) return false;
-            for (const ColliderRec* c : node->colliders)
-                if (!c->turnFree) return false;
-            for (const Object* child : object.children())
-                if (child->watcher() == this) return false;
-            return true;
-        };
-        if (node && turnChangesNothing()) {
-            object.takeMoveNote();
-            return;
-        }
+    // Turned in place with nothing on it that a turn changes (a spinning pick-up): nothing to mark, and its
+    // next move is told again. (Mostly the object itself knows it, see buildStandalone.)
+    if (object.onlyTurned() && turnChangesNothing(object)) {
+        object.takeMoveNote();
+        return;
     }
     movedObjects.push_back(&object);
 }
@@ -419,7 +420,10 @@ void Physics::Impl::objectMoved(Object& object) {
 void Physics::Impl::objectReparented(Object& object) {
     // A collider may now move with another body.
     topologyDirty = true;
-    if (Object* parent = object.parent()) watch(*parent);
+    if (Object* parent = object.parent()) {
+        watch(*parent);
+        parent->setTurnsFreely(false); // it has a watched object below it now
+    }
 }
 
 void Physics::Impl::objectGone(Object& object) {
@@ -613,6 +617,7 @@ void Physics::Impl::dropStandalone(ColliderRec& c) {
     c.triangles.reset();
     c.built = false;
     c.turnFree = false;
+    c.object->setTurnsFreely(false);
     touch(c);
 }
 
@@ -731,6 +736,7 @@ void Physics::Impl::buildStandalone(ColliderRec& c) {
     c.object3d->setUserPointer(&c);
     c.object3d->setUserIndex(int(Owner::Collider));
     c.turnFree = !c.owner && c.kind == ShapeKind::Sphere && c.key.center == Vec3(0);
+    if (c.turnFree) c.object->setTurnsFreely(turnChangesNothing(*c.object));
     if (c.key.trigger) {
         // A trigger on a moving body also notices static scenery; a static one only moving bodies.
         int mask = physics::kDynamic | physics::kKinematic | (c.owner ? physics::kStatic : 0);
@@ -1461,6 +1467,7 @@ void Physics::add(Collider& collider) {
     rec->key.trigger = collider.isTrigger();
     rec->slot = impl_->colliders.size();
     impl_->watch(collider.object()).colliders.push_back(rec.get());
+    collider.object().setTurnsFreely(false);
     collider.handle = rec.get();
     impl_->touch(*rec);
     impl_->colliders.push_back(std::move(rec));
@@ -1496,6 +1503,7 @@ void Physics::add(RigidBody& body) {
     rec->object = &body.object();
     rec->slot = impl_->bodies.size();
     impl_->watch(body.object()).bodies.push_back(rec.get());
+    body.object().setTurnsFreely(false);
     body.handle = rec.get();
     impl_->bodies.push_back(std::move(rec));
     impl_->topologyDirty = true;

@@ -286,6 +286,8 @@ struct Physics::Impl final : TransformWatcher {
     // Marks the poses of everything on and below the moved objects as needing a read.
     void takeMoves();
     void markMoved(Object& object, bool onlyTurned);
+    // Whether turning the object in place would change nothing here: marking it would find nothing to do.
+    bool turnChangesNothing(const Object& object) const;
     // After a body's own move by the solver: marks what it carries (standalone colliders, other bodies), not
     // its own parts, which stay where they are on it.
     void markCarried(Object& object, const physics::BodyRec& mover);

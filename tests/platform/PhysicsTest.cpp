@@ -701,3 +701,35 @@ TEST(PhysicsTest, SphereTurnedInPlaceThenMovedIsFoundWhereItWent) {
     EXPECT_EQ(hitBelow(w, -4, -2).object, &moon);
     EXPECT_EQ(hitBelow(w, -4, 2).object, nullptr);
 }
+
+TEST(PhysicsTest, SphereTurnedInPlaceIsHeardAgainOnceATurnMatters) {
+    PhysicsWorld w;
+    Object& ball = w.scene().createObject("Ball");
+    ball.addComponent<SphereCollider>().setRadius(0.5f);
+    Object& rod = w.box("Rod", Vec3(0, 0, 3), Vec3(0.4f, 0.4f, 0.4f));
+    w.steps(2);
+    ball.transform().rotate(Vec3(0, 1, 0), 90.0f, platform::Space::Self);
+    w.steps(1);
+    // Something that turns with it, put under it: the next turn swings it round.
+    rod.setParent(&ball, true);
+    w.steps(1);
+    EXPECT_EQ(hitBelow(w, 0, 3).object, &rod);
+    ball.transform().rotate(Vec3(0, 1, 0), 180.0f, platform::Space::Self);
+    w.steps(1);
+    EXPECT_EQ(hitBelow(w, 0, -3).object, &rod);
+    EXPECT_EQ(hitBelow(w, 0, 3).object, nullptr);
+    // A body of its own: the body turns with it instead of turning it back.
+    Object& wheel = w.scene().createObject("Wheel");
+    wheel.transform().setPosition(Vec3(10, 0, 0));
+    wheel.addComponent<SphereCollider>().setRadius(0.5f);
+    w.steps(2);
+    wheel.transform().rotate(Vec3(0, 1, 0), 30.0f, platform::Space::Self);
+    w.steps(1);
+    auto& rb = wheel.addComponent<RigidBody>();
+    rb.useGravity = false;
+    w.steps(2);
+    const platform::Quat turned = platform::angleAxis(120.0f, Vec3(0, 1, 0));
+    wheel.transform().setLocalRotation(turned);
+    w.steps(2);
+    EXPECT_NEAR(std::abs(glm::dot(wheel.transform().rotation(), turned)), 1.0f, 1e-5f);
+}
