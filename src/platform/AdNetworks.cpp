@@ -113,15 +113,22 @@ void AdNetworks::advance(double gameDelta, double realDelta) {
     video.load_.advance(gameDelta, settings.failVideo);
     // Callbacks may create new interstitials: walk a copy.
     std::erase_if(b.ads_, [](const auto& ad) { return ad.expired() || ad.lock()->disposed_; });
-    std::vector<std::shared_ptr<AdInterstitialB>> ads;
-    for (const auto& weak : b.ads_)
-        ads.push_back(weak.lock());
-    for (const auto& ad : ads) {
-        if (!ad || ad->disposed_ || !ad->load_.advance(gameDelta, settings.failB)) continue;
-        if (ad->load_.ready) {
-            if (ad->callbacks.loaded) ad->callbacks.loaded();
-        } else if (ad->callbacks.failedToLoad) {
-            ad->callbacks.failedToLoad("No fill");
+    // Only an interstitial still loading can finish (and call back): most frames none is, and none is copied.
+    const bool anyLoading = std::any_of(b.ads_.begin(), b.ads_.end(), [](const auto& weak) {
+        const auto ad = weak.lock();
+        return ad && ad->load_.loading;
+    });
+    if (anyLoading) {
+        std::vector<std::shared_ptr<AdInterstitialB>> ads;
+        for (const auto& weak : b.ads_)
+            ads.push_back(weak.lock());
+        for (const auto& ad : ads) {
+            if (!ad || ad->disposed_ || !ad->load_.advance(gameDelta, settings.failB)) continue;
+            if (ad->load_.ready) {
+                if (ad->callbacks.loaded) ad->callbacks.loaded();
+            } else if (ad->callbacks.failedToLoad) {
+                ad->callbacks.failedToLoad("No fill");
+            }
         }
     }
     if (showing()) {

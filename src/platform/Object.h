@@ -108,7 +108,13 @@ public:
         watcher_ = watcher;
         watchNote_ = note;
         moveNoted_ = false;
+        turnsFreely_ = false;
     }
+    // The watcher's word that turning this object in place changes nothing for it, so such a turn is not told
+    // (the watcher takes it back before that could change).
+    void setTurnsFreely(bool free) { turnsFreely_ = free; }
+    // Whether a move was noted and not taken yet.
+    bool moveNoted() const { return moveNoted_; }
     // Clears the note of a move, so that the next move is told again; false when none was noted.
     bool takeMoveNote() {
         const bool noted = moveNoted_;
@@ -125,7 +131,7 @@ private:
 
     // Tells the watcher of a move, once until the note is taken.
     void noteMoved(bool turnOnly) {
-        if (!watcher_) return;
+        if (!watcher_ || (turnOnly && turnsFreely_)) return;
         if (moveNoted_) {
             onlyTurned_ = onlyTurned_ && turnOnly;
             return;
@@ -155,6 +161,7 @@ private:
     bool kept_ = false;
     bool moveNoted_ = false;
     bool onlyTurned_ = false;
+    bool turnsFreely_ = false;
     bool hearsContacts_ = false;
     // Before the transform, which stamps itself while it is made.
     TransformWatcher* watcher_ = nullptr;

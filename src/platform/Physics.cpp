@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <unordered_map>
 
 namespace platform {
@@ -103,6 +105,39 @@ Pose relativePose(const Object& o, const Object& root, Vec3 rootScale) {
     p.position *= rootScale;
     p.scale = glm::abs(p.scale * rootScale);
     return p;
+}
+
+// The largest transform stamp from `o` up to its ancestor `root`, root's own left out.
+std::uint64_t versionBelow(const Object& o, const Object& root) {
+    std::uint64_t v = 0;
+    for (const Object* a = &o; a && a != &root; a = a->parent())
+        v = std::max(v, a->transform().version());
+    return v;
+}
+
+// The world scale of an object, worked out as `worldPose` does.
+Vec3 worldScale(const Object& o) {
+    Vec3 scale = o.transform().localScale();
+    for (const Object* a = o.parent(); a; a = a->parent())
+        scale = a->transform().localScale() * scale;
+    return scale;
+}
+
+bool sameBits(Vec3 a, Vec3 b) {
+    return std::memcmp(&a, &b, sizeof(Vec3)) == 0;
+}
+
+// A part's pose in its owner's frame, worked out again only when something between the two moved or the
+// owner's scale changed (a car's colliders, every step it drives, are where they were on the car).
+void readRelative(ColliderRec& c) {
+    const Object& root = *c.owner->object;
+    const Vec3 scale = glm::abs(worldScale(root));
+    const std::uint64_t below = versionBelow(*c.object, root);
+    if (c.relativeRead && below == c.relativeVersion && sameBits(scale, c.ownerScale)) return;
+    c.relative = relativePose(*c.object, root, scale);
+    c.relativeRead = true;
+    c.relativeVersion = below;
+    c.ownerScale = scale;
 }
 
 btTransform toBt(Vec3 position, Quat rotation) {
@@ -208,6 +243,34 @@ VehicleTuning sane(const VehicleTuning& in) {
     fix(t.handBrakeGrip, d.handBrakeGrip, 0.0f, 1.0f);
     t.centerOfMass = clampLength(finiteOr(t.centerOfMass, d.centerOfMass), 100.0f);
     return t;
+}
+
+// Whether two tunings are the same to the bit (so that -0 and 0, or two NaNs, are told apart as `sane`
+// would tell them apart).
+bool sameBits(const VehicleTuning& a, const VehicleTuning& b) {
+    constexpr std::size_t numbers = offsetof(VehicleTuning, frontWheelDrive);
+    static_assert(offsetof(VehicleTuning, centerOfMass) + sizeof(Vec3) == numbers, "numbers without gaps");
+    return std::memcmp(&a, &b, numbers) == 0 && a.frontWheelDrive == b.frontWheelDrive &&
+           a.allWheelDrive == b.allWheelDrive;
+}
+
+// Unmoved, and given the same settings as at the last look, which found nothing to change: the values a look
+// works out would come out the same again.
+bool atRest(const BodyRec& b) {
+    const RigidBody& rb = *b.rb;
+    return b.unchanged && !b.poseDirty && !b.dirty && b.kinematic == rb.isKinematic &&
+           b.gravity == rb.useGravity && b.givenMass == rb.mass && b.givenCom == rb.centerOfMass;
+}
+
+// A car's sane tuning, made again only when the controller's changed.
+const VehicleTuning& saneTuning(VehicleRec& v) {
+    const VehicleTuning& given = v.vc->tuning;
+    if (!v.tuningRead || !sameBits(given, v.givenTuning)) {
+        v.givenTuning = given;
+        v.tuning = sane(given);
+        v.tuningRead = true;
+    }
+    return v.tuning;
 }
 
 // The closest solid collider along a ray. Static boxes are met exactly (Bullet's convex ray test is off
@@ -319,7 +382,8 @@ physics::WatchNode& Physics::Impl::watch(Object& object) {
     for (Object* o = &object; o; o = o->parent()) {
         if (o->watcher() == this) {
             if (!mine) mine = static_cast<physics::WatchNode*>(o->watchNote());
-            break; // its parents are watched already
+            if (o != &object) o->setTurnsFreely(false); // it has a newly watched object below it
+            break;                                      // its parents are watched already
         }
         auto node = std::make_unique<physics::WatchNode>();
         node->object = o;
@@ -331,14 +395,35 @@ physics::WatchNode& Physics::Impl::watch(Object& object) {
     return *mine;
 }
 
+bool Physics::Impl::turnChangesNothing(const Object& object) const {
+    // Only standalone spheres of no body about the object's origin (see markMoved), whose state nothing but a
+    // step or their own removal changes, and no bodies or watched objects below.
+    const auto* node = static_cast<const physics::WatchNode*>(object.watchNote());
+    if (!node || !node->bodies.empty()) return false;
+    for (const ColliderRec* c : node->colliders)
+        if (!c->turnFree) return false;
+    for (const Object* child : object.children())
+        if (child->watcher() == this) return false;
+    return true;
+}
+
 void Physics::Impl::objectMoved(Object& object) {
+    // Turned in place with nothing on it that a turn changes (a spinning pick-up): nothing to mark, and its
+    // next move is told again. (Mostly the object itself knows it, see buildStandalone.)
+    if (object.onlyTurned() && turnChangesNothing(object)) {
+        object.takeMoveNote();
+        return;
+    }
     movedObjects.push_back(&object);
 }
 
 void Physics::Impl::objectReparented(Object& object) {
     // A collider may now move with another body.
     topologyDirty = true;
-    if (Object* parent = object.parent()) watch(*parent);
+    if (Object* parent = object.parent()) {
+        watch(*parent);
+        parent->setTurnsFreely(false); // it has a watched object below it now
+    }
 }
 
 void Physics::Impl::objectGone(Object& object) {
@@ -379,6 +464,19 @@ void Physics::Impl::touch(ColliderRec& c) {
     if (c.queued) return;
     c.queued = true;
     pending.push_back(&c);
+}
+
+void Physics::Impl::markCarried(Object& object, const BodyRec& mover) {
+    auto* node = static_cast<physics::WatchNode*>(object.watchNote());
+    for (ColliderRec* c : node->colliders) {
+        if (c->owner == &mover && !c->collider->isTrigger()) continue;
+        c->poseDirty = true;
+        touch(*c);
+    }
+    for (BodyRec* b : node->bodies)
+        if (b != &mover) b->poseDirty = true;
+    for (Object* child : object.children())
+        if (child->watcher() == this) markCarried(*child, mover);
 }
 
 void Physics::Impl::stopFollowing(ColliderRec& c) {
@@ -447,7 +545,7 @@ void Physics::Impl::sync() {
     for (auto& v : vehicles) {
         BodyRec* b = v->body ? v->body : bodyOn(*v->object);
         if (!b) continue;
-        const VehicleTuning t = sane(v->vc->tuning);
+        const VehicleTuning& t = saneTuning(*v);
         if (b->rb->mass != t.mass) b->rb->mass = t.mass;
         if (b->rb->centerOfMass != t.centerOfMass) b->rb->centerOfMass = t.centerOfMass;
     }
@@ -464,8 +562,9 @@ void Physics::Impl::sync() {
         }
         refreshing.clear();
     }
+    // Nothing moves a transform during the sync, so the moves taken above are all there are.
     for (std::size_t i = 0; i < bodies.size(); ++i)
-        refreshBody(*bodies[i]);
+        if (!atRest(*bodies[i])) refreshBody(*bodies[i]);
     for (std::size_t i = 0; i < vehicles.size(); ++i)
         if (!vehicles[i]->vehicle) buildVehicle(*vehicles[i]);
 }
@@ -504,6 +603,7 @@ void Physics::Impl::detach(ColliderRec& c) {
     }
     c.owner = nullptr;
     // The pose in a new owner's frame is read afresh.
+    c.relativeRead = false;
     c.poseVersion = 0;
     c.poseDirty = true;
     dropStandalone(c);
@@ -516,6 +616,8 @@ void Physics::Impl::dropStandalone(ColliderRec& c) {
     c.shape.reset();
     c.triangles.reset();
     c.built = false;
+    c.turnFree = false;
+    c.object->setTurnsFreely(false);
     touch(c);
 }
 
@@ -529,8 +631,10 @@ void Physics::Impl::refreshCollider(ColliderRec& c) {
     const std::uint64_t version = c.poseDirty ? c.object->transform().chainVersion() : c.poseVersion;
     c.poseDirty = false;
     if (version == c.poseVersion && same && (part || c.built)) return;
-    auto readPose = [this, &c, version] {
+    auto readPose = [this, &c, version, part] {
         c.poseVersion = version;
+        // A part's world pose is never used (it is read again if it leaves its body).
+        if (part) return;
         c.current = worldPose(*c.object);
         if (c.object3d && !c.following) {
             c.following = true;
@@ -544,9 +648,7 @@ void Physics::Impl::refreshCollider(ColliderRec& c) {
         // from the one kept at most in its pose part, as the rest comes from the same settings.
         if (moved) readPose();
         if (part) {
-            if (moved)
-                c.relative =
-                    relativePose(*c.object, *c.owner->object, glm::abs(worldPose(*c.owner->object).scale));
+            if (moved) readRelative(c);
             if (!(c.relative == c.key.relative)) {
                 c.key.relative = c.relative;
                 c.owner->dirty = true;
@@ -594,9 +696,7 @@ void Physics::Impl::refreshCollider(ColliderRec& c) {
     if (moved) readPose();
     if (c.owner && !k.trigger) {
         // The owner is on its object or above it, so its moves show in the same stamp.
-        if (moved)
-            c.relative =
-                relativePose(*c.object, *c.owner->object, glm::abs(worldPose(*c.owner->object).scale));
+        if (moved) readRelative(c);
         k.relative = c.relative;
         if (k != c.key) {
             c.key = k;
@@ -635,6 +735,8 @@ void Physics::Impl::buildStandalone(ColliderRec& c) {
     }
     c.object3d->setUserPointer(&c);
     c.object3d->setUserIndex(int(Owner::Collider));
+    c.turnFree = !c.owner && c.kind == ShapeKind::Sphere && c.key.center == Vec3(0);
+    if (c.turnFree) c.object->setTurnsFreely(turnChangesNothing(*c.object));
     if (c.key.trigger) {
         // A trigger on a moving body also notices static scenery; a static one only moving bodies.
         int mask = physics::kDynamic | physics::kKinematic | (c.owner ? physics::kStatic : 0);
@@ -650,14 +752,14 @@ void Physics::Impl::refreshBody(BodyRec& b) {
     // Unmarked, nothing up its chain moved since the last read (a body frozen by a handler is refreshed
     // between syncs, so the moves since the last one are marked first).
     if (!movedObjects.empty()) takeMoves();
-    // Unmoved, and given the same settings as at the last look, which found nothing to change: the values
-    // below would come out the same again.
-    if (b.unchanged && !b.poseDirty && !b.dirty && b.kinematic == rb.isKinematic &&
-        b.gravity == rb.useGravity && b.givenMass == rb.mass && b.givenCom == rb.centerOfMass)
-        return;
+    if (atRest(b)) return;
     if (b.poseDirty) {
         b.poseDirty = false;
         b.current = worldPose(*b.object);
+        if (!b.following) {
+            b.following = true;
+            bodiesToFollow.push_back(&b);
+        }
     }
     const Vec3 scale = glm::abs(finiteOr(b.current.scale, Vec3(1)));
     const Vec3 com = clampLength(finiteOr(rb.centerOfMass, Vec3(0)), 1e4f) * scale;
@@ -804,7 +906,7 @@ void Physics::Impl::buildVehicle(VehicleRec& v) {
     for (Object* child : v.object->children())
         for (VehicleWheel* w : child->getComponentsInChildren<VehicleWheel>(true))
             list.push_back(w);
-    const VehicleTuning t = sane(v.vc->tuning);
+    const VehicleTuning& t = saneTuning(v);
     v.wheels.clear();
     for (std::size_t i = 0; i < list.size(); ++i) {
         VehicleWheel* w = list[i];
@@ -856,8 +958,14 @@ void Physics::Impl::step(float dt) {
 }
 
 void Physics::Impl::followTransforms() {
-    for (auto& rec : bodies) {
+    // Only a body whose pose was read anew can be away from where it was last put (its own moves by the
+    // solver are read back as they are written), in the order of the bodies.
+    auto bySlot = [](const BodyRec* a, const BodyRec* b) { return a->slot < b->slot; };
+    if (!std::is_sorted(bodiesToFollow.begin(), bodiesToFollow.end(), bySlot))
+        std::sort(bodiesToFollow.begin(), bodiesToFollow.end(), bySlot);
+    for (BodyRec* rec : bodiesToFollow) {
         BodyRec& b = *rec;
+        b.following = false;
         if (!b.body) continue;
         const Pose& now = b.current;
         if (now.position == b.lastPose.position && now.rotation == b.lastPose.rotation) continue;
@@ -882,6 +990,7 @@ void Physics::Impl::followTransforms() {
         b.lastPose.position = now.position;
         b.lastPose.rotation = now.rotation;
     }
+    bodiesToFollow.clear();
     // Only a standalone collider whose pose was read anew can have moved, in the order of the colliders (the
     // refreshes mostly queue them in that order already).
     sortBySlot(toFollow);
@@ -927,7 +1036,7 @@ void Physics::Impl::driveVehicles(float dt) {
         if (!v.vehicle || v.body->kinematic) continue;
         physics::CarVehicle& car = *v.vehicle;
         BodyRec& b = *v.body;
-        const VehicleTuning t = sane(v.vc->tuning);
+        const VehicleTuning& t = saneTuning(v);
 
         const int count = car.getNumWheels();
         int enabled = 0;
@@ -1058,6 +1167,9 @@ void Physics::Impl::writeBack() {
         }
         const Quat q = glm::normalize(gl(t.getRotation()));
         const Vec3 p = gl(t.getOrigin()) - q * b.com;
+        // Nothing noted on it since its pose was last read: the move below is the solver's alone, and the
+        // body's pose is the one written back (read as the next sync would read it).
+        const bool ownMove = !b.poseDirty && !b.object->moveNoted() && b.object->watchNote();
         Transform& tr = b.object->transform();
         if (!b.object->parent()) {
             tr.setLocalPosition(p);
@@ -1069,6 +1181,12 @@ void Physics::Impl::writeBack() {
         const Pose back = worldPose(*b.object);
         b.lastPose.position = back.position;
         b.lastPose.rotation = back.rotation;
+        if (ownMove && b.object->moveNoted() && !movedObjects.empty() && movedObjects.back() == b.object) {
+            b.object->takeMoveNote();
+            movedObjects.pop_back();
+            b.current = back;
+            markCarried(*b.object, b);
+        }
     }
 }
 
@@ -1079,6 +1197,9 @@ void Physics::Impl::vehiclesAfterStep(float dt) {
         if (!v.vehicle || v.body->kinematic) continue;
         bool any = false;
         const float angle = v.vc->wheelSteerAngle();
+        // The steering's turn once for all front wheels (about unit axes, as angleAxis would turn).
+        const Quat steered = glm::angleAxis(glm::radians(angle), Vec3(0, 1, 0));
+        const Quat straight = glm::angleAxis(glm::radians(0.0f), Vec3(0, 1, 0));
         for (int i = 0; i < v.vehicle->getNumWheels(); ++i) {
             WheelSlot& s = v.wheels[std::size_t(i)];
             btWheelInfo& wi = v.vehicle->getWheelInfo(i);
@@ -1095,9 +1216,9 @@ void Physics::Impl::vehiclesAfterStep(float dt) {
                           grounded ? std::clamp(finiteOr(wi.m_skidInfo, 1.0f), 0.0f, 1.0f) : 0.0f);
             const auto& children = w->object().children();
             if (!children.empty()) {
-                const float yaw = w->front ? angle : 0.0f;
                 children.front()->transform().setLocalRotation(
-                    angleAxis(yaw, Vec3(0, 1, 0)) * angleAxis(glm::degrees(rotation), Vec3(1, 0, 0)));
+                    (w->front ? steered : straight) *
+                    glm::angleAxis(glm::radians(glm::degrees(rotation)), Vec3(1, 0, 0)));
             }
         }
         v.grounded = any;
@@ -1346,6 +1467,7 @@ void Physics::add(Collider& collider) {
     rec->key.trigger = collider.isTrigger();
     rec->slot = impl_->colliders.size();
     impl_->watch(collider.object()).colliders.push_back(rec.get());
+    collider.object().setTurnsFreely(false);
     collider.handle = rec.get();
     impl_->touch(*rec);
     impl_->colliders.push_back(std::move(rec));
@@ -1381,6 +1503,7 @@ void Physics::add(RigidBody& body) {
     rec->object = &body.object();
     rec->slot = impl_->bodies.size();
     impl_->watch(body.object()).bodies.push_back(rec.get());
+    body.object().setTurnsFreely(false);
     body.handle = rec.get();
     impl_->bodies.push_back(std::move(rec));
     impl_->topologyDirty = true;
@@ -1394,6 +1517,7 @@ void Physics::remove(RigidBody& body) {
     for (auto& c : impl_->colliders) {
         if (c->owner != rec) continue;
         c->owner = nullptr;
+        c->relativeRead = false;
         c->poseVersion = 0;
         c->poseDirty = true;
         c->built = false;
@@ -1411,6 +1535,7 @@ void Physics::remove(RigidBody& body) {
     if (auto* node = static_cast<physics::WatchNode*>(rec->object->watchNote()))
         std::erase(node->bodies, rec);
     body.handle = nullptr;
+    if (rec->following) std::erase(impl_->bodiesToFollow, rec);
     eraseSlot(impl_->bodies, *rec);
     impl_->topologyDirty = true;
 }

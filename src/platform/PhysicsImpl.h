@@ -78,6 +78,9 @@ struct ColliderRec {
     // Something up its parent chain moved since its pose was last read (the world watches the chain).
     bool poseDirty = true;
     bool following = false; // `current` was read anew: its standalone object follows at the next step
+    // A built standalone sphere of no body about its object's origin: turning the object in place changes
+    // nothing in Bullet (set when its standalone object is built, cleared when that is dropped).
+    bool turnFree = false;
     ShapeKind kind = ShapeKind::Box;
     std::uint32_t id = 0;
     std::size_t slot = 0;
@@ -92,6 +95,12 @@ struct ColliderRec {
     // 0 (and `poseDirty`) when the owner changed.
     std::uint64_t poseVersion = 0;
     Pose relative; // its pose in its owner's frame
+    // When `relative` was worked out (for a part of a body): the largest stamp from the collider's object up
+    // to its owner's object (the owner's own left out) and the owner's world scale. While both stay the
+    // same, so does `relative`, however the body itself moves.
+    bool relativeRead = false;
+    std::uint64_t relativeVersion = 0;
+    Vec3 ownerScale{1, 1, 1};
 
     // Standalone (static or trigger) objects only.
     std::unique_ptr<btTriangleMesh> triangles;
@@ -140,6 +149,7 @@ struct BodyRec {
     Pose current;  // world pose as last read (read again whenever something up its chain moved)
     Pose lastPose; // the object's world pose last written or read
     bool poseDirty = true;
+    bool following = false; // `current` was read anew: the body follows it at the next step
     VehicleRec* vehicle = nullptr;
 };
 
@@ -203,6 +213,11 @@ struct VehicleRec {
     // The hand brake: held since how long (seconds, negative when not held), pulled at what speed (m/s).
     float handBrakeHeld = -1.0f;
     float handBrakeSpeed = 0.0f;
+    // The tuning as the controller last gave it and its sane copy, made again only when the given one
+    // changes (the game sets it once; every step reads it).
+    bool tuningRead = false;
+    VehicleTuning givenTuning;
+    VehicleTuning tuning;
 };
 
 // A touching pair of colliders: for a trigger pair `a` is the trigger.
@@ -255,6 +270,7 @@ struct Physics::Impl final : TransformWatcher {
     std::vector<std::unique_ptr<physics::WatchNode>> nodes;
     std::vector<Object*> movedObjects;
     std::vector<physics::ColliderRec*> toFollow;
+    std::vector<physics::BodyRec*> bodiesToFollow;
     // The colliders that may not be settled: moved, changed, new or not built yet (the rest are skipped).
     std::vector<physics::ColliderRec*> pending, refreshing;
 
@@ -270,6 +286,11 @@ struct Physics::Impl final : TransformWatcher {
     // Marks the poses of everything on and below the moved objects as needing a read.
     void takeMoves();
     void markMoved(Object& object, bool onlyTurned);
+    // Whether turning the object in place would change nothing here: marking it would find nothing to do.
+    bool turnChangesNothing(const Object& object) const;
+    // After a body's own move by the solver: marks what it carries (standalone colliders, other bodies), not
+    // its own parts, which stay where they are on it.
+    void markCarried(Object& object, const physics::BodyRec& mover);
     void stopFollowing(physics::ColliderRec& c);
     // Puts a collider on the list to refresh at the next sync.
     void touch(physics::ColliderRec& c);

@@ -214,9 +214,10 @@ void Scene::startPending() {
     }
 }
 
-void Scene::runHook(std::size_t hook, void (Component::*fn)()) {
+// The hook is a template argument, so each pass calls it as a plain virtual call.
+template <std::size_t hook, void (Component::*fn)()> void Scene::runHook() {
     std::vector<Component*>& list = hooks_[hook];
-    const unsigned bit = 1u << hook;
+    constexpr unsigned bit = 1u << hook;
     bool anyIdle = false;
     // Components join the lists only as they start, never during these passes.
     for (std::size_t i = 0, n = list.size(); i < n; ++i) {
@@ -229,16 +230,16 @@ void Scene::runHook(std::size_t hook, void (Component::*fn)()) {
 }
 
 void Scene::fixedUpdate() {
-    runHook(0, &Component::fixedUpdate);
+    runHook<0, &Component::fixedUpdate>();
 }
 void Scene::update() {
-    runHook(1, &Component::update);
+    runHook<1, &Component::update>();
 }
 void Scene::lateUpdate() {
-    runHook(2, &Component::lateUpdate);
+    runHook<2, &Component::lateUpdate>();
 }
 void Scene::gui() {
-    runHook(3, &Component::onGui);
+    runHook<3, &Component::onGui>();
 }
 void Scene::applicationQuit() {
     forEachLive([](Component& c) { c.onApplicationQuit(); }, false);

@@ -114,7 +114,7 @@ private:
     // A started component joins the list of every per-frame hook it may have work in.
     void joinHooks(Component& c);
     // Calls one per-frame hook on the live components of its list, in walk order; drops the idle ones.
-    void runHook(std::size_t hook, void (Component::*fn)());
+    template <std::size_t hook, void (Component::*fn)()> void runHook();
     // Lets go of the components of destroyed objects before they are freed.
     void forgetDestroyed();
     void destroyNow(Object& o);

@@ -56,11 +56,19 @@ void SceneManager::setLoadTime(const std::string& name, float seconds) {
     if (it == scenes_.end()) return;
     it->second.loadTime = seconds;
     it->second.elapsed = 0.0f;
+    slowed_ = true;
 }
 
 void SceneManager::advance(float unscaledDeltaTime) {
-    for (auto& [name, entry] : scenes_)
-        if (entry.elapsed < entry.loadTime) entry.elapsed += unscaledDeltaTime;
+    // Most frames no scene is slowed: the registered scenes are not walked.
+    if (slowed_) {
+        slowed_ = false;
+        for (auto& [name, entry] : scenes_) {
+            if (!(entry.elapsed < entry.loadTime)) continue;
+            entry.elapsed += unscaledDeltaTime;
+            slowed_ = slowed_ || entry.elapsed < entry.loadTime;
+        }
+    }
     // A background load finishes once its data is available; the last one finished wins the switch.
     for (auto& load : background_) {
         load->progress = availability(load->scene);

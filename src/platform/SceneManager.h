@@ -59,6 +59,7 @@ private:
     };
     const Log* log_;
     std::map<std::string, Entry> scenes_;
+    bool slowed_ = false; // some scene's data may still be on its way (see setLoadTime)
     std::optional<std::string> pending_;
     std::vector<std::shared_ptr<LoadProgress>> background_;
 };

@@ -639,3 +639,97 @@ TEST(PhysicsTest, ObjectsMovedAndDestroyedInTheSameFrameLeaveCleanly) {
     EXPECT_EQ(w.physics().objectCount(), left);
     EXPECT_EQ(hitBelow(w, 5, 0).object->name(), "Ground");
 }
+
+TEST(PhysicsTest, PartsRideOnTheirMovingBodyAndFollowTheirOwnMovesAndItsScale) {
+    PhysicsWorld w;
+    Object& sled = w.body("Sled", Vec3(0, 0, 0), Vec3(1, 1, 1));
+    Object& fin = w.box("Fin", Vec3(0, 0, 2), Vec3(1, 1, 1), &sled);
+    auto& rb = *sled.getComponent<RigidBody>();
+    rb.useGravity = false;
+    rb.setVelocity(Vec3(5, 0, 0));
+    w.seconds(1.0f);
+    // Carried along by the solver: the fin is where it sits on the sled.
+    float x = sled.transform().position().x;
+    EXPECT_NEAR(x, 5.0f, 0.2f);
+    EXPECT_EQ(hitBelow(w, x, 2).object, &fin);
+    // Moved on the sled while it glides: the body takes the new place at the next step.
+    fin.transform().setLocalPosition(Vec3(0, 0, -2));
+    w.steps(1);
+    x = sled.transform().position().x;
+    EXPECT_EQ(hitBelow(w, x, -2).object, &fin);
+    EXPECT_EQ(hitBelow(w, x, 2).object, nullptr);
+    // The sled's own scale reaches its parts, however it moves.
+    sled.transform().setLocalScale(Vec3(2, 2, 2));
+    w.steps(3);
+    x = sled.transform().position().x;
+    EXPECT_EQ(hitBelow(w, x, -4).object, &fin);
+    EXPECT_EQ(hitBelow(w, x, -2).object, nullptr); // between the sled (to 1) and the fin (from 3)
+    EXPECT_EQ(hitBelow(w, x + 0.9f, 0).object, &sled);
+}
+
+TEST(PhysicsTest, SphereTurnedInPlaceThenMovedIsFoundWhereItWent) {
+    PhysicsWorld w;
+    Object& ball = w.scene().createObject("Ball");
+    ball.addComponent<SphereCollider>().setRadius(0.5f);
+    w.steps(1);
+    for (int i = 0; i < 5; ++i) {
+        ball.transform().rotate(Vec3(0, 1, 0), 30.0f, platform::Space::Self);
+        w.steps(1);
+    }
+    // A turn and a move in one frame, then a move alone after more turns: each is seen.
+    ball.transform().rotate(Vec3(0, 1, 0), 30.0f, platform::Space::Self);
+    ball.transform().setPosition(Vec3(4, 0, 0));
+    w.steps(1);
+    EXPECT_EQ(hitBelow(w, 4, 0).object, &ball);
+    EXPECT_EQ(hitBelow(w, 0, 0).object, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        ball.transform().rotate(Vec3(1, 0, 0), 45.0f, platform::Space::Self);
+        w.steps(1);
+    }
+    ball.transform().setPosition(Vec3(-4, 0, 0));
+    w.steps(1);
+    EXPECT_EQ(hitBelow(w, -4, 0).object, &ball);
+    EXPECT_EQ(hitBelow(w, 4, 0).object, nullptr);
+    // Given a child with a collider, a turn in place swings the child round.
+    ball.transform().setLocalRotation(platform::identityRotation());
+    w.steps(1);
+    Object& moon = w.box("Moon", Vec3(-4, 0, 2), Vec3(0.4f, 0.4f, 0.4f), &ball);
+    w.steps(1);
+    EXPECT_EQ(hitBelow(w, -4, 2).object, &moon);
+    ball.transform().setLocalRotation(platform::angleAxis(180.0f, Vec3(0, 1, 0)));
+    w.steps(1);
+    EXPECT_EQ(hitBelow(w, -4, -2).object, &moon);
+    EXPECT_EQ(hitBelow(w, -4, 2).object, nullptr);
+}
+
+TEST(PhysicsTest, SphereTurnedInPlaceIsHeardAgainOnceATurnMatters) {
+    PhysicsWorld w;
+    Object& ball = w.scene().createObject("Ball");
+    ball.addComponent<SphereCollider>().setRadius(0.5f);
+    Object& rod = w.box("Rod", Vec3(0, 0, 3), Vec3(0.4f, 0.4f, 0.4f));
+    w.steps(2);
+    ball.transform().rotate(Vec3(0, 1, 0), 90.0f, platform::Space::Self);
+    w.steps(1);
+    // Something that turns with it, put under it: the next turn swings it round.
+    rod.setParent(&ball, true);
+    w.steps(1);
+    EXPECT_EQ(hitBelow(w, 0, 3).object, &rod);
+    ball.transform().rotate(Vec3(0, 1, 0), 180.0f, platform::Space::Self);
+    w.steps(1);
+    EXPECT_EQ(hitBelow(w, 0, -3).object, &rod);
+    EXPECT_EQ(hitBelow(w, 0, 3).object, nullptr);
+    // A body of its own: the body turns with it instead of turning it back.
+    Object& wheel = w.scene().createObject("Wheel");
+    wheel.transform().setPosition(Vec3(10, 0, 0));
+    wheel.addComponent<SphereCollider>().setRadius(0.5f);
+    w.steps(2);
+    wheel.transform().rotate(Vec3(0, 1, 0), 30.0f, platform::Space::Self);
+    w.steps(1);
+    auto& rb = wheel.addComponent<RigidBody>();
+    rb.useGravity = false;
+    w.steps(2);
+    const platform::Quat turned = platform::angleAxis(120.0f, Vec3(0, 1, 0));
+    wheel.transform().setLocalRotation(turned);
+    w.steps(2);
+    EXPECT_NEAR(std::abs(glm::dot(wheel.transform().rotation(), turned)), 1.0f, 1e-5f);
+}

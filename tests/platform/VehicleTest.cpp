@@ -337,3 +337,25 @@ TEST(VehicleTest, NonFiniteInputsCountAsNone) {
     EXPECT_GT(w.car.position().z, 1.0f);
     EXPECT_GT(w.car.up().y, 0.99f);
 }
+
+TEST(VehicleTest, TuningChangedWhileDrivingTakesHoldAtTheNextStep) {
+    CarOnGround w;
+    w.speedUpTo(10.0f);
+    // No engine any more: full throttle no longer speeds the car up (with it, a second adds metres a second).
+    w.car.vehicle->tuning.engineForce = 0.0f;
+    const float before = w.car.speed();
+    w.drive(0, 1, 1.0f);
+    EXPECT_LT(w.car.speed(), before + 0.01f);
+    // Back, and stronger: it speeds up again.
+    w.car.vehicle->tuning.engineForce = 20000.0f;
+    const float coasted = w.car.speed();
+    w.drive(0, 1, 0.5f);
+    EXPECT_GT(w.car.speed(), coasted + 1.0f);
+    // The body's mass follows the tuning's.
+    w.car.vehicle->tuning.mass = 2000.0f;
+    w.steps(1);
+    EXPECT_EQ(w.car.body->mass, 2000.0f);
+    w.car.vehicle->tuning.mass = -5.0f; // made sane: the default
+    w.steps(1);
+    EXPECT_EQ(w.car.body->mass, platform::VehicleTuning{}.mass);
+}
