@@ -61,7 +61,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -74,11 +76,7 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-// Heights of the flat layers, apart enough that the far ones do not flicker into each other.
-constexpr float kRoadY = 0.03f;
-constexpr float kJunctionY = 0.05f;
 constexpr float kMarkY = 0.07f;
-constexpr float kPavementY = 0.06f;
 
 // A small repeatable random source, so every load builds the same world.
 struct Dice {
@@ -403,11 +401,203 @@ void AddRoads(Scene& scene, const RoadNetwork& network) {
 
 // ---- Ground, sky and bounds.
 
-void AddGround(Scene& scene, float boundary, Color grass) {
+namespace {
+
+// The side of the square of grass, centred on the world's middle.
+constexpr float kGrassSize = 2400.0f;
+
+// Sorted values without repeats.
+std::vector<float> uniqueSorted(std::vector<float> v) {
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+    return v;
+}
+
+// Which cells of a grid (edges `xs`, `zs`) lie in the union of the areas, and in O(1) whether a box lies in
+// it.
+class Coverage {
+public:
+    explicit Coverage(const std::vector<GroundArea>& areas) {
+        for (const GroundArea& a : areas) {
+            xs_.insert(xs_.end(), {a.min.x, a.max.x});
+            zs_.insert(zs_.end(), {a.min.y, a.max.y});
+        }
+        xs_ = uniqueSorted(xs_);
+        zs_ = uniqueSorted(zs_);
+        const std::size_t nx = xs_.empty() ? 0 : xs_.size() - 1, nz = zs_.empty() ? 0 : zs_.size() - 1;
+        // Open cells counted from the corner: a box is covered when it holds none.
+        open_.assign((nx + 1) * (nz + 1), 0);
+        for (std::size_t k = 0; k < nz; ++k)
+            for (std::size_t i = 0; i < nx; ++i) {
+                const Vec2 mid((xs_[i] + xs_[i + 1]) * 0.5f, (zs_[k] + zs_[k + 1]) * 0.5f);
+                const bool covered = std::any_of(areas.begin(), areas.end(), [&](const GroundArea& a) {
+                    return mid.x > a.min.x && mid.x < a.max.x && mid.y > a.min.y && mid.y < a.max.y;
+                });
+                at(i + 1, k + 1) = (covered ? 0 : 1) + at(i, k + 1) + at(i + 1, k) - at(i, k);
+            }
+    }
+
+    // Whether the whole box lies in the union.
+    bool covers(Vec2 min, Vec2 max) const {
+        if (xs_.size() < 2 || zs_.size() < 2) return false;
+        if (min.x < xs_.front() || max.x > xs_.back() || min.y < zs_.front() || max.y > zs_.back())
+            return false;
+        // The cells the box overlaps: from the last edge at or before its minimum to the first at or after
+        // its maximum.
+        const auto first = [](const std::vector<float>& e, float v) {
+            return static_cast<std::size_t>(std::upper_bound(e.begin(), e.end(), v) - e.begin()) - 1;
+        };
+        const auto last = [](const std::vector<float>& e, float v) {
+            return static_cast<std::size_t>(std::lower_bound(e.begin(), e.end(), v) - e.begin());
+        };
+        const std::size_t i0 = first(xs_, min.x), i1 = last(xs_, max.x), k0 = first(zs_, min.y),
+                          k1 = last(zs_, max.y);
+        return at(i1, k1) - at(i0, k1) - at(i1, k0) + at(i0, k0) == 0;
+    }
+
+private:
+    int& at(std::size_t i, std::size_t k) { return open_[k * xs_.size() + i]; }
+    int at(std::size_t i, std::size_t k) const { return open_[k * xs_.size() + i]; }
+    std::vector<float> xs_, zs_;
+    std::vector<int> open_;
+};
+
+} // namespace
+
+Mesh groundMesh(float size, Color grass, const std::vector<GroundArea>& covered, float margin) {
+    constexpr int kCells = 8;
+    const Vec2 tiling(size / 7.0f);
+    // Everything in the square's own fractions (0 to 1), as the uncut plane places its corners.
+    std::vector<GroundArea> areas;
+    for (const GroundArea& a : covered)
+        if (a.max.x > a.min.x && a.max.y > a.min.y)
+            areas.push_back({a.min / size + Vec2(0.5f), a.max / size + Vec2(0.5f), a.y});
+    const Coverage coverage(areas);
+    const float m = margin / size;
+    // A hair under the margin, so that rounding does not put a cell on the hole's edge a hair outside it.
+    const float reach = m - 1e-6f;
+
+    // One grid through the cells' sides, the areas' sides and the hole's sides (the areas' sides moved in
+    // and out by the margin), so that each piece of it is grass or hole and lies under one set of areas.
+    std::vector<float> xs, zs;
+    for (int i = 0; i <= kCells; ++i) {
+        xs.push_back(static_cast<float>(i) / static_cast<float>(kCells));
+        zs.push_back(xs.back());
+    }
+    for (const GroundArea& a : areas)
+        for (float d : {-m, 0.0f, m}) {
+            xs.insert(xs.end(), {a.min.x + d, a.max.x + d});
+            zs.insert(zs.end(), {a.min.y + d, a.max.y + d});
+        }
+    const auto inside = [](float v) { return v < 0.0f || v > 1.0f; };
+    xs.erase(std::remove_if(xs.begin(), xs.end(), inside), xs.end());
+    zs.erase(std::remove_if(zs.begin(), zs.end(), inside), zs.end());
+    xs = uniqueSorted(xs);
+    zs = uniqueSorted(zs);
+    const std::size_t nx = xs.size() - 1, nz = zs.size() - 1;
+    std::vector<bool> grassy(nx * nz);
+    for (std::size_t k = 0; k < nz; ++k)
+        for (std::size_t i = 0; i < nx; ++i)
+            grassy[k * nx + i] = !coverage.covers(Vec2(xs[i] - reach, zs[k] - reach),
+                                                  Vec2(xs[i + 1] + reach, zs[k + 1] + reach));
+
+    Mesh mesh;
+    mesh.name = "plane";
+    const auto vertex = [&](Vec2 t, float y) {
+        mesh.vertices.push_back(
+            {Vec3((t.x - 0.5f) * size, y, (t.y - 0.5f) * size), Vec3(0, 1, 0), t * tiling, grass});
+    };
+    const auto rectangle = [&](Vec2 lo, Vec2 hi) {
+        const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
+        for (const Vec2 t : {lo, Vec2(lo.x, hi.y), hi, Vec2(hi.x, lo.y)})
+            vertex(t, 0.0f);
+        // As the uncut plane splits its cells: its cross product along +y.
+        mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    };
+    // Each cell of the uncut plane on its own, whole where nothing is cut from it, so that its corners stay.
+    const auto edgeIndex = [](const std::vector<float>& e, float v) {
+        return static_cast<std::size_t>(std::lower_bound(e.begin(), e.end(), v) - e.begin());
+    };
+    std::vector<bool> done(nx * nz, false);
+    for (int cz = 0; cz < kCells; ++cz)
+        for (int cx = 0; cx < kCells; ++cx) {
+            const float step = 1.0f / static_cast<float>(kCells);
+            const std::size_t i0 = edgeIndex(xs, static_cast<float>(cx) * step),
+                              i1 = edgeIndex(xs, static_cast<float>(cx + 1) * step),
+                              k0 = edgeIndex(zs, static_cast<float>(cz) * step),
+                              k1 = edgeIndex(zs, static_cast<float>(cz + 1) * step);
+            bool whole = true;
+            for (std::size_t k = k0; k < k1 && whole; ++k)
+                for (std::size_t i = i0; i < i1 && whole; ++i)
+                    whole = grassy[k * nx + i];
+            if (whole) {
+                rectangle(Vec2(xs[i0], zs[k0]), Vec2(xs[i1], zs[k1]));
+                continue;
+            }
+            // Runs of grass along each row, a run joined with the same run of the rows after it.
+            const auto free = [&](std::size_t i, std::size_t k) {
+                return grassy[k * nx + i] && !done[k * nx + i];
+            };
+            for (std::size_t k = k0; k < k1; ++k)
+                for (std::size_t i = i0; i < i1; ++i) {
+                    if (!free(i, k)) continue;
+                    std::size_t iEnd = i + 1, kEnd = k + 1;
+                    while (iEnd < i1 && free(iEnd, k))
+                        ++iEnd;
+                    const auto rowFree = [&](std::size_t row) {
+                        for (std::size_t c = i; c < iEnd; ++c)
+                            if (!free(c, row)) return false;
+                        return true;
+                    };
+                    while (kEnd < k1 && rowFree(kEnd))
+                        ++kEnd;
+                    for (std::size_t row = k; row < kEnd; ++row)
+                        for (std::size_t c = i; c < iEnd; ++c)
+                            done[row * nx + c] = true;
+                    rectangle(Vec2(xs[i], zs[k]), Vec2(xs[iEnd], zs[kEnd]));
+                }
+        }
+
+    // Along the hole's edge, a skirt of grass up to just under the lowest surface over it, facing out: a
+    // look along the ground that slips under an area's edge meets grass there as it did before the cut.
+    const auto skirtHeight = [&](Vec2 t) {
+        float y = std::numeric_limits<float>::max();
+        for (const GroundArea& a : areas)
+            if (t.x >= a.min.x && t.x <= a.max.x && t.y >= a.min.y && t.y <= a.max.y) y = std::min(y, a.y);
+        return y == std::numeric_limits<float>::max() ? 0.0f : y - 0.001f;
+    };
+    // From `from` to `to`, facing the side that up × (to − from) points to, where the grass is.
+    const auto skirt = [&](Vec2 from, Vec2 to) {
+        const float y = skirtHeight((from + to) * 0.5f);
+        if (y <= 0.0f) return;
+        const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
+        vertex(from, 0.0f);
+        vertex(to, 0.0f);
+        vertex(to, y);
+        vertex(from, y);
+        mesh.indices.insert(mesh.indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+    };
+    const auto isHole = [&](std::size_t i, std::size_t k) { return !grassy[k * nx + i]; };
+    for (std::size_t k = 0; k < nz; ++k)
+        for (std::size_t i = 0; i < nx; ++i) {
+            if (!isHole(i, k)) continue;
+            const Vec2 lo(xs[i], zs[k]), hi(xs[i + 1], zs[k + 1]);
+            if (i > 0 && !isHole(i - 1, k)) skirt(Vec2(lo.x, hi.y), lo);
+            if (i + 1 < nx && !isHole(i + 1, k)) skirt(Vec2(hi.x, lo.y), hi);
+            if (k > 0 && !isHole(i, k - 1)) skirt(lo, Vec2(hi.x, lo.y));
+            if (k + 1 < nz && !isHole(i, k + 1)) skirt(hi, Vec2(lo.x, hi.y));
+        }
+    mesh.updateBounds();
+    return mesh;
+}
+
+void AddGround(Scene& scene, float boundary, Color grass, const std::vector<GroundArea>& covered) {
     Object& ground = scene.createObject("Ground");
-    constexpr float kGrassSize = 2400.0f;
+    // Far enough in under a road's or a pavement's edge that no look along the ground sees through the gap
+    // between the two.
+    constexpr float kMargin = 1.0f;
     auto& r = ground.addComponent<platform::Renderer>();
-    r.mesh = shared(mb::plane(Vec2(kGrassSize), Vec2(kGrassSize / 7.0f), grass, 8));
+    r.mesh = shared(groundMesh(kGrassSize, grass, covered, kMargin));
     r.texture = GameArt::GrassTexture();
 
     // The ground the wheels stand on: square tiles whose tops are the plane y = 0.
@@ -443,10 +633,41 @@ void AddSun(Scene& scene, Vec3 eulerDegrees, Color colour, Color ambient) {
     light.ambient = ambient;
 }
 
+namespace {
+
+// The mesh without the triangles that lie wholly below `belowY` (in its own space), its unused vertices gone.
+Mesh withoutTrianglesBelow(const Mesh& mesh, float belowY) {
+    Mesh out;
+    out.name = mesh.name;
+    constexpr std::uint32_t kUnused = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> renumbered(mesh.vertices.size(), kUnused);
+    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const std::uint32_t* corner = &mesh.indices[t];
+        if (std::all_of(corner, corner + 3,
+                        [&](std::uint32_t i) { return mesh.vertices[i].position.y < belowY; }))
+            continue;
+        for (int k = 0; k < 3; ++k) {
+            std::uint32_t& to = renumbered[corner[k]];
+            if (to == kUnused) {
+                to = static_cast<std::uint32_t>(out.vertices.size());
+                out.vertices.push_back(mesh.vertices[corner[k]]);
+            }
+            out.indices.push_back(to);
+        }
+    }
+    out.updateBounds();
+    return out;
+}
+
+} // namespace
+
 void AddHills(Scene& scene, float radius, Color colour, int count, unsigned seed) {
     Dice dice(seed);
     MeshChunks hills("Hills", 4000.0f);
     const Mesh dome = mb::sphere(1.0f, colour, 16, 8);
+    // A hill stands sunk by 0.15 of its height: its lower half lies under the ground, which hides it from
+    // everywhere above where the grass reaches.
+    const Mesh top = withoutTrianglesBelow(dome, 0.15f);
     for (int i = 0; i < count; ++i) {
         const float a =
             2.0f * kPi * (static_cast<float>(i) + dice.range(-0.3f, 0.3f)) / static_cast<float>(count);
@@ -456,7 +677,8 @@ void AddHills(Scene& scene, float radius, Color colour, int count, unsigned seed
         Mat4 m = glm::translate(Mat4(1.0f), Vec3(std::cos(a) * r, -h * 0.15f, std::sin(a) * r));
         m = glm::rotate(m, a, Vec3(0, 1, 0));
         m = glm::scale(m, Vec3(w * 0.8f, h, w));
-        hills.add(dome, m);
+        const float reach = std::max(std::abs(std::cos(a)), std::abs(std::sin(a))) * r + w;
+        hills.add(reach < kGrassSize * 0.5f ? top : dome, m);
     }
     hills.build(scene, nullptr);
 }
