@@ -635,16 +635,16 @@ void AddSun(Scene& scene, Vec3 eulerDegrees, Color colour, Color ambient) {
 
 namespace {
 
-// The mesh without the triangles that lie wholly below `belowY` (in its own space), its unused vertices gone.
-Mesh withoutTrianglesBelow(const Mesh& mesh, float belowY) {
+// The mesh without the triangles whose three corners `hidden` picks, its unused vertices gone.
+template <class Hidden> Mesh withoutTriangles(const Mesh& mesh, Hidden hidden) {
     Mesh out;
     out.name = mesh.name;
     constexpr std::uint32_t kUnused = std::numeric_limits<std::uint32_t>::max();
     std::vector<std::uint32_t> renumbered(mesh.vertices.size(), kUnused);
     for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
         const std::uint32_t* corner = &mesh.indices[t];
-        if (std::all_of(corner, corner + 3,
-                        [&](std::uint32_t i) { return mesh.vertices[i].position.y < belowY; }))
+        if (hidden(mesh.vertices[corner[0]].position, mesh.vertices[corner[1]].position,
+                   mesh.vertices[corner[2]].position))
             continue;
         for (int k = 0; k < 3; ++k) {
             std::uint32_t& to = renumbered[corner[k]];
@@ -659,6 +659,28 @@ Mesh withoutTrianglesBelow(const Mesh& mesh, float belowY) {
     return out;
 }
 
+// A closed convex mesh placed in the world, as the planes of its faces (normals outward).
+struct ConvexSolid {
+    std::vector<platform::Vec4> planes;
+
+    ConvexSolid(const Mesh& mesh, const Mat4& where) {
+        for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+            const auto corner = [&](std::size_t k) {
+                return Vec3(where * platform::Vec4(mesh.vertices[mesh.indices[t + k]].position, 1.0f));
+            };
+            const Vec3 a = corner(0), n = glm::cross(corner(1) - a, corner(2) - a);
+            if (glm::length(n) < 1e-6f) continue; // a pole's sliver
+            const Vec3 unit = glm::normalize(n);
+            planes.emplace_back(unit, glm::dot(unit, a));
+        }
+    }
+    // Whether the point lies inside, at least `depth` in from every face.
+    bool holds(Vec3 p, float depth) const {
+        return std::all_of(planes.begin(), planes.end(),
+                           [&](const platform::Vec4& q) { return glm::dot(Vec3(q), p) < q.w - depth; });
+    }
+};
+
 } // namespace
 
 void AddHills(Scene& scene, float radius, Color colour, int count, unsigned seed) {
@@ -667,7 +689,8 @@ void AddHills(Scene& scene, float radius, Color colour, int count, unsigned seed
     const Mesh dome = mb::sphere(1.0f, colour, 16, 8);
     // A hill stands sunk by 0.15 of its height: its lower half lies under the ground, which hides it from
     // everywhere above where the grass reaches.
-    const Mesh top = withoutTrianglesBelow(dome, 0.15f);
+    const Mesh top = withoutTriangles(
+        dome, [](Vec3 a, Vec3 b, Vec3 c) { return a.y < 0.15f && b.y < 0.15f && c.y < 0.15f; });
     for (int i = 0; i < count; ++i) {
         const float a =
             2.0f * kPi * (static_cast<float>(i) + dice.range(-0.3f, 0.3f)) / static_cast<float>(count);
@@ -690,12 +713,32 @@ void AddClouds(Scene& scene, float spread, int count, unsigned seed) {
     for (int i = 0; i < count; ++i) {
         const Vec3 centre(dice.range(-spread, spread), dice.range(80, 130), dice.range(-spread, spread));
         const int puffs = 4 + dice.below(4);
+        std::vector<Mat4> placings;
+        std::vector<ConvexSolid> solids;
         for (int k = 0; k < puffs; ++k) {
             const float r = dice.range(14, 26);
             Mat4 m = glm::translate(
                 Mat4(1.0f), centre + Vec3(dice.range(-30, 30), dice.range(-4, 6), dice.range(-14, 14)));
             m = glm::scale(m, Vec3(r * 1.5f, r * 0.5f, r));
-            clouds.add(puff, m);
+            placings.push_back(m);
+            solids.emplace_back(puff, m);
+        }
+        // A puff's faces inside another puff of the cloud are hidden from everywhere outside the cloud.
+        for (std::size_t k = 0; k < placings.size(); ++k) {
+            const Mat4& m = placings[k];
+            clouds.add(withoutTriangles(puff,
+                                        [&](Vec3 a, Vec3 b, Vec3 c) {
+                                            const Vec3 p[3] = {Vec3(m * platform::Vec4(a, 1.0f)),
+                                                               Vec3(m * platform::Vec4(b, 1.0f)),
+                                                               Vec3(m * platform::Vec4(c, 1.0f))};
+                                            for (std::size_t o = 0; o < solids.size(); ++o)
+                                                if (o != k && std::all_of(p, p + 3, [&](Vec3 q) {
+                                                        return solids[o].holds(q, 0.05f);
+                                                    }))
+                                                    return true;
+                                            return false;
+                                        }),
+                       m);
         }
     }
     clouds.build(scene, nullptr, {}, true);
