@@ -48,7 +48,8 @@ RoadNetwork roadsOf(const World& w) {
 // ---- The ground they hide.
 
 // What lies on the ground and hides it from everywhere above: the straight roads along x or z, the junctions,
-// the town blocks' pavements, the paved squares and the closed buildings that stand on it.
+// the town blocks' pavements, the airfields' paving, the paved squares and the closed buildings that stand on
+// it.
 std::vector<GroundArea> coveredGround(const World& w, const RoadNetwork& network) {
     std::vector<GroundArea> areas;
     auto add = [&](Vec2 centre, Vec2 half, float y) { areas.push_back({centre - half, centre + half, y}); };
@@ -71,6 +72,9 @@ std::vector<GroundArea> coveredGround(const World& w, const RoadNetwork& network
                 for (std::size_t i = 0; i < p.rows[j].size(); ++i)
                     areas.push_back({Vec2(xs[i] + half, zs[j] + half),
                                      Vec2(xs[i + 1] - half, zs[j + 1] - half), kPavementY});
+        } else if (p.kind == PieceKind::Airport) {
+            const std::vector<GroundArea> paving = AirportGround(p.at, p.half, p.heading);
+            areas.insert(areas.end(), paving.begin(), paving.end());
         } else if (p.kind == PieceKind::PavedSquare) {
             add(Vec2(p.at.x, p.at.z), p.size2 * 0.5f, kPavedSquareY);
         } else if (p.kind == PieceKind::Building && p.at.y <= 0.0f) {

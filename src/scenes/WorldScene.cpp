@@ -1119,10 +1119,48 @@ void AddWater(Scene& scene, Vec3 centre, Vec2 halfSize) {
     ripples.mf_YSpeed = 0.05f;
 }
 
+namespace {
+
+// Where an airfield's paving lies across it, in its own space: the runway's middle, the taxiway's middle and
+// the apron's two sides.
+struct AirfieldLayout {
+    float runwayX, taxiX, apronMin, apronMax;
+};
+
+AirfieldLayout airfieldLayout(Vec2 halfSize) {
+    const float runwayX = halfSize.x * 0.45f, taxiX = runwayX - 45.0f;
+    return {runwayX, taxiX, -halfSize.x + 4.0f, taxiX - 6.0f};
+}
+
+} // namespace
+
+std::vector<GroundArea> AirportGround(Vec3 centre, Vec2 halfSize, float headingDegrees) {
+    // Turned other than by quarters, its paving does not lie along x and z.
+    const float quarters = headingDegrees / 90.0f;
+    if (std::abs(quarters - std::round(quarters)) > 1e-4f) return {};
+    const Mat4 field = placed(centre, headingDegrees);
+    const float hz = halfSize.y;
+    const AirfieldLayout f = airfieldLayout(halfSize);
+    std::vector<GroundArea> areas;
+    auto add = [&](Vec2 lo, Vec2 hi, float y) {
+        const Vec3 a(field * platform::Vec4(lo.x, 0, lo.y, 1)), b(field * platform::Vec4(hi.x, 0, hi.y, 1));
+        areas.push_back(
+            {Vec2(std::min(a.x, b.x), std::min(a.z, b.z)), Vec2(std::max(a.x, b.x), std::max(a.z, b.z)), y});
+    };
+    const float road = kRoadWidth * 0.5f;
+    add(Vec2(f.runwayX - 15.0f, -hz + 15.0f), Vec2(f.runwayX + 15.0f, hz - 15.0f), 0.04f);
+    add(Vec2(f.taxiX - road, -hz * 0.6f), Vec2(f.taxiX + road, hz * 0.6f), 0.035f);
+    for (float z : {-hz * 0.6f, hz * 0.6f})
+        add(Vec2(f.taxiX, z - road), Vec2(f.runwayX - 15.0f, z + road), 0.036f);
+    add(Vec2(f.apronMin, -75.0f), Vec2(f.apronMax, 75.0f), 0.045f);
+    return areas;
+}
+
 void AddAirport(Scene& scene, MeshChunks& buildings, MeshChunks& props, Vec3 centre, Vec2 halfSize,
                 float headingDegrees) {
     const Mat4 field = placed(centre, headingDegrees);
     const float hx = halfSize.x, hz = halfSize.y;
+    const AirfieldLayout layout = airfieldLayout(halfSize);
     auto world = [&](Vec3 local) { return Vec3(field * platform::Vec4(local, 1.0f)); };
     auto at = [&](Vec3 local, float turn = 0.0f) { return field * placed(local, turn); };
     // The field's solid parts, on one object turned with the field: their boxes are in its own space.
@@ -1131,7 +1169,7 @@ void AddAirport(Scene& scene, MeshChunks& buildings, MeshChunks& props, Vec3 cen
     solid.transform().setRotation(platform::angleAxis(headingDegrees, Vec3(0, 1, 0)));
 
     // Runway, taxiway and apron.
-    const float runwayX = hx * 0.45f, taxiX = runwayX - 45.0f;
+    const float runwayX = layout.runwayX, taxiX = layout.taxiX;
     MeshChunks runway("Runway", 2000.0f), taxi("Taxiway", 2000.0f), apron("Apron", 2000.0f);
     runway.add(stripMesh({Vec3(runwayX, 0, -hz + 15), Vec3(runwayX, 0, hz - 15)}, 30.0f, 0.04f, 40.0f, false),
                field);
@@ -1142,7 +1180,7 @@ void AddAirport(Scene& scene, MeshChunks& buildings, MeshChunks& props, Vec3 cen
         taxi.add(
             stripMesh({Vec3(taxiX, 0, z), Vec3(runwayX - 15.0f, 0, z)}, kRoadWidth, 0.036f, 12.0f, false),
             field);
-    const float apronMin = -hx + 4.0f, apronMax = taxiX - 6.0f;
+    const float apronMin = layout.apronMin, apronMax = layout.apronMax;
     apron.add(mb::plane(Vec2(apronMax - apronMin, 150.0f), Vec2((apronMax - apronMin) / 12.0f, 12.5f)),
               at(Vec3((apronMin + apronMax) * 0.5f, 0.045f, 0)));
     runway.build(scene, nullptr, GameArt::RunwayTexture());

@@ -172,6 +172,9 @@ void AddWater(platform::Scene& scene, Vec3 centre, Vec2 halfSize);
 // barrier, which a car knocks loose.
 void AddAirport(platform::Scene& scene, MeshChunks& buildings, MeshChunks& props, Vec3 centre, Vec2 halfSize,
                 float headingDegrees);
+// The airfield's runway, taxiways and apron as areas of ground they cover (none when it is turned other than
+// by quarters).
+std::vector<GroundArea> AirportGround(Vec3 centre, Vec2 halfSize, float headingDegrees);
 // Cones and barrels tagged "Obstacle" that a car knocks over, and the manager that gives each its double.
 enum class ObstacleKind { Cone, Barrel };
 void AddObstacle(platform::Scene& scene, ObstacleKind kind, Vec3 at);
