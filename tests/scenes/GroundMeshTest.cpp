@@ -1,5 +1,6 @@
 #include "platform/MeshBuilder.h"
 #include "platform/Renderer.h"
+#include "scenes/WorldKit.h"
 #include "scenes/WorldScene.h"
 #include "support/TestEngine.h"
 
@@ -175,6 +176,53 @@ TEST(GroundHills, NoHillKeepsATriangleWhollyUnderTheGrass) {
                          m.vertices[m.indices[t + 2]].position.y < 0.0f);
     }
     EXPECT_GT(hills, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The smallest box holding every area.
+GroundArea extentOf(const std::vector<GroundArea>& areas) {
+    GroundArea box{Vec2(1e9f), Vec2(-1e9f)};
+    for (const GroundArea& a : areas) {
+        box.min = glm::min(box.min, a.min);
+        box.max = glm::max(box.max, a.max);
+    }
+    return box;
+}
+
+TEST(GroundAirport, ThePavingTurnsByQuartersAndIsLeftAloneOtherwise) {
+    const Vec3 centre(100, 0, -50);
+    const GroundArea along = extentOf(OpenWorld::AirportGround(centre, Vec2(65, 205), 0.0f));
+    // From the apron's far side to the runway's, and the runway's length.
+    EXPECT_NEAR(along.min.x, 100 - 61.0f, 1e-3f);
+    EXPECT_NEAR(along.max.x, 100 + 65 * 0.45f + 15, 1e-3f);
+    EXPECT_NEAR(along.min.y, -50 - 190.0f, 1e-3f);
+    EXPECT_NEAR(along.max.y, -50 + 190.0f, 1e-3f);
+    for (float heading : {90.0f, 180.0f, -90.0f}) {
+        const GroundArea turned = extentOf(OpenWorld::AirportGround(centre, Vec2(65, 205), heading));
+        const Vec2 size = turned.max - turned.min;
+        const bool quarter = std::abs(std::fmod(std::abs(heading), 180.0f) - 90.0f) < 1.0f;
+        EXPECT_NEAR(size.x, quarter ? 380.0f : 65 * 0.45f + 15 + 61, 1e-2f) << heading;
+        EXPECT_NEAR(size.y, quarter ? 65 * 0.45f + 15 + 61 : 380.0f, 1e-2f) << heading;
+    }
+    EXPECT_TRUE(OpenWorld::AirportGround(centre, Vec2(65, 205), 30.0f).empty());
+}
+
+TEST(GroundWorld, TrafficHasNoGrassUnderItsTownRoadsAndRunwayButGrassInTheCountry) {
+    TestEngine game;
+    platform::Scene scene(game.engine);
+    BuildShippedWorld(scene, "Traffic");
+    platform::Object* ground = scene.find("Ground");
+    ASSERT_NE(ground, nullptr);
+    const Mesh& mesh = *ground->getComponent<platform::Renderer>()->mesh;
+    // A block's middle, a street's middle, a junction, the runway's middle.
+    for (Vec2 p : {Vec2(-200, -120), Vec2(-240, -120), Vec2(0, 0), Vec2(221 + 65 * 0.45f, 0)})
+        EXPECT_FALSE(grassAt(mesh, p)) << p.x << "," << p.y;
+    // Beside the town's outer street, and out in the country.
+    for (Vec2 p : {Vec2(-247.5f, -120), Vec2(-300, 300), Vec2(700, -700)})
+        EXPECT_TRUE(grassAt(mesh, p)) << p.x << "," << p.y;
 }
 
 } // namespace
