@@ -558,17 +558,8 @@ Mesh groundMesh(float size, Color grass, const std::vector<GroundArea>& covered,
                 }
         }
 
-    // Along the hole's edge, a skirt of grass up to just under the lowest surface over it, facing out: a
-    // look along the ground that slips under an area's edge meets grass there as it did before the cut.
-    const auto skirtHeight = [&](Vec2 t) {
-        float y = std::numeric_limits<float>::max();
-        for (const GroundArea& a : areas)
-            if (t.x >= a.min.x && t.x <= a.max.x && t.y >= a.min.y && t.y <= a.max.y) y = std::min(y, a.y);
-        return y == std::numeric_limits<float>::max() ? 0.0f : y - 0.001f;
-    };
-    // From `from` to `to`, facing the side that up × (to − from) points to, where the grass is.
-    const auto skirt = [&](Vec2 from, Vec2 to) {
-        const float y = skirtHeight((from + to) * 0.5f);
+    // A wall of grass from `from` to `to`, `y` high, facing the side that up × (to − from) points to.
+    const auto wall = [&](Vec2 from, Vec2 to, float y) {
         if (y <= 0.0f) return;
         const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
         vertex(from, 0.0f);
@@ -577,16 +568,85 @@ Mesh groundMesh(float size, Color grass, const std::vector<GroundArea>& covered,
         vertex(from, y);
         mesh.indices.insert(mesh.indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
     };
+    const auto contains = [](const GroundArea& a, Vec2 t) {
+        return t.x >= a.min.x && t.x <= a.max.x && t.y >= a.min.y && t.y <= a.max.y;
+    };
+    // Just under a surface: the wall must not show through it.
+    constexpr float kUnder = 0.001f;
+
+    // Along the hole's edge, a skirt of grass up to just under the lowest surface over it, facing out: a
+    // look along the ground that slips under an area's edge meets grass there as it did before the cut.
+    const auto outline = [&](Vec2 from, Vec2 to) {
+        float y = std::numeric_limits<float>::max();
+        for (const GroundArea& a : areas)
+            if (contains(a, (from + to) * 0.5f)) y = std::min(y, a.y);
+        wall(from, to, y == std::numeric_limits<float>::max() ? 0.0f : y - kUnder);
+    };
     const auto isHole = [&](std::size_t i, std::size_t k) { return !grassy[k * nx + i]; };
     for (std::size_t k = 0; k < nz; ++k)
         for (std::size_t i = 0; i < nx; ++i) {
             if (!isHole(i, k)) continue;
             const Vec2 lo(xs[i], zs[k]), hi(xs[i + 1], zs[k + 1]);
-            if (i > 0 && !isHole(i - 1, k)) skirt(Vec2(lo.x, hi.y), lo);
-            if (i + 1 < nx && !isHole(i + 1, k)) skirt(Vec2(hi.x, lo.y), hi);
-            if (k > 0 && !isHole(i, k - 1)) skirt(lo, Vec2(hi.x, lo.y));
-            if (k + 1 < nz && !isHole(i, k + 1)) skirt(hi, Vec2(lo.x, hi.y));
+            if (i > 0 && !isHole(i - 1, k)) outline(Vec2(lo.x, hi.y), lo);
+            if (i + 1 < nx && !isHole(i + 1, k)) outline(Vec2(hi.x, lo.y), hi);
+            if (k > 0 && !isHole(i, k - 1)) outline(lo, Vec2(hi.x, lo.y));
+            if (k + 1 < nz && !isHole(i, k + 1)) outline(hi, Vec2(lo.x, hi.y));
         }
+
+    // Where an area's edge stands over a lower one's (a junction's over a road's), a look over the lower
+    // surface slips under the higher one's edge, into the hole: a wall of grass right under that edge meets
+    // it as the grass did. Not where another area lies under it, which is met first.
+    const auto holeAt = [&](Vec2 t) {
+        const auto cell = [](const std::vector<float>& e, float v) {
+            const auto i = static_cast<std::size_t>(std::upper_bound(e.begin(), e.end(), v) - e.begin());
+            return std::clamp<std::size_t>(i, 1, e.size() - 1) - 1;
+        };
+        return isHole(cell(xs, t.x), cell(zs, t.y));
+    };
+    constexpr float kHair = 1e-6f;
+    for (std::size_t ai = 0; ai < areas.size(); ++ai) {
+        const GroundArea& a = areas[ai];
+        if (a.y <= 0.0f) continue;
+        // Each side: its outward direction, where it lies across and the edges it runs between.
+        struct Side {
+            Vec2 out;
+            float at;
+            float from, to;
+        };
+        const Side sides[4] = {{Vec2(-1, 0), a.min.x, a.min.y, a.max.y},
+                               {Vec2(1, 0), a.max.x, a.min.y, a.max.y},
+                               {Vec2(0, -1), a.min.y, a.min.x, a.max.x},
+                               {Vec2(0, 1), a.max.y, a.min.x, a.max.x}};
+        for (const Side& side : sides) {
+            const bool alongZ = side.out.x != 0.0f;
+            const std::vector<float>& cuts = alongZ ? zs : xs;
+            const auto point = [&](float across, float along) {
+                return alongZ ? Vec2(across, along) : Vec2(along, across);
+            };
+            auto c = std::upper_bound(cuts.begin(), cuts.end(), side.from);
+            for (float start = side.from; start < side.to; ++c) {
+                const float end = c == cuts.end() ? side.to : std::min(*c, side.to);
+                const float mid = (start + end) * 0.5f;
+                const Vec2 outside = point(side.at, mid) + side.out * kHair,
+                           under = point(side.at, mid) - side.out * kHair;
+                float beyond = 0.0f;
+                for (const GroundArea& b : areas)
+                    if (contains(b, outside)) beyond = std::max(beyond, b.y);
+                bool alone = true;
+                for (std::size_t bi = 0; bi < areas.size() && alone; ++bi)
+                    alone = bi == ai || !contains(areas[bi], under);
+                if (beyond > 0.0f && beyond < a.y && alone && holeAt(under)) {
+                    // Facing out: along the side so that up × the way it runs is `out`.
+                    Vec2 p0 = point(side.at, start), p1 = point(side.at, end);
+                    const Vec2 runs(-side.out.y, side.out.x);
+                    if (glm::dot(p1 - p0, runs) < 0.0f) std::swap(p0, p1);
+                    wall(p0, p1, a.y - kUnder);
+                }
+                if (c == cuts.end()) break;
+                start = end;
+            }
+        }
+    }
     mesh.updateBounds();
     return mesh;
 }

@@ -159,6 +159,28 @@ TEST(GroundCut, ASkirtUnderTheEdgeFacesOutAndStopsJustUnderTheSurface) {
         skirts(OpenWorld::groundMesh(kSize, kGrass, {{Vec2(-6, -6), Vec2(6, 6), 0.0f}}, kMargin)).empty());
 }
 
+TEST(GroundCut, AStepUpFromOneSurfaceToTheNextHasAWallUnderTheHigherEdge) {
+    // A road (z from -100 to -6) running into a junction that stands higher (z from -6 to 6).
+    const Mesh mesh = OpenWorld::groundMesh(
+        kSize, kGrass, {{Vec2(-6, -100), Vec2(6, -6), 0.03f}, {Vec2(-6, -6), Vec2(6, 6), 0.05f}}, kMargin);
+    std::vector<Skirt> step;
+    for (const Skirt& s : skirts(mesh))
+        if (std::abs(s.min.z - (-6.0f)) < 1e-3f && std::abs(s.max.z - (-6.0f)) < 1e-3f) step.push_back(s);
+    // Right under the junction's edge, across the hole (x from -5 to 5), just under the junction, facing the
+    // road.
+    ASSERT_FALSE(step.empty());
+    float across = 0.0f;
+    for (const Skirt& s : step) {
+        EXPECT_NEAR(s.max.y, 0.049f, 1e-5f);
+        EXPECT_LT(s.facing.z, -0.99f);
+        across += (s.max.x - s.min.x) * 0.5f; // two triangles a piece
+    }
+    EXPECT_NEAR(across, 10.0f, 1e-2f);
+    // Down from the junction to the road there is no gap to see through: no wall under the road's end.
+    for (const Skirt& s : skirts(mesh))
+        EXPECT_FALSE(std::abs(s.min.z - (-7.0f)) < 1e-3f && s.max.z - s.min.z < 1e-3f);
+}
+
 TEST(GroundHills, NoHillKeepsATriangleWhollyUnderTheGrass) {
     TestEngine game;
     platform::Scene scene(game.engine);
