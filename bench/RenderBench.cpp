@@ -4,9 +4,11 @@
 // preset), beside the browser's figures. The 20 frames of play before measuring are each drawn, so the
 // renderer sees what moves and what stays (and merges the scenery) as in a game. Run by hand:
 // build/default/bench; with TARMAC_RENDER_SHOTS=DIR each benchmark's last frame goes to DIR/NAME.png, to
-// look at what a preset draws.
+// look at what a preset draws. "fragments" counts the fragments the rasteriser shaded in one frame drawn
+// after the timed ones (hidden ones too): unlike the frame rate it does not move with the machine's load.
 #include "BenchScenes.h"
 #include "platform/ImageFile.h"
+#include "platform/render/Gl.h"
 #include "support/RenderProbe.h"
 #include "support/TestEngine.h"
 
@@ -23,6 +25,22 @@ namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 800;
+
+// Fragment shader invocations over one frame, or -1 where the driver cannot count them.
+double fragmentsOfOneFrame(platform::SceneRenderer& renderer, platform::Engine& engine, int width,
+                           int height) {
+    if (!epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query")) return -1.0;
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query);
+    renderer.renderOffscreen(engine, width, height);
+    glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+    renderer.finish();
+    GLuint64 count = 0;
+    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &count);
+    glDeleteQueries(1, &query);
+    return static_cast<double>(count);
+}
 
 // The last frame drawn, as a PNG file named after the benchmark, when TARMAC_RENDER_SHOTS names a folder.
 void keepFrame(RenderProbe& probe, const std::string& name, int width, int height) {
@@ -66,6 +84,7 @@ void renderScene(benchmark::State& state, const std::string& scene, platform::Gr
         submitted += renderer.stats().submitMilliseconds;
     }
     const double processCpu = static_cast<double>(std::clock() - before) * 1000.0 / CLOCKS_PER_SEC;
+    const double fragments = fragmentsOfOneFrame(renderer, game.engine, width, height);
     keepFrame(probe, scene + "-" + std::to_string(static_cast<int>(quality)) + "-" + std::to_string(width),
               width, height);
     const auto frames = static_cast<double>(state.iterations());
@@ -78,6 +97,7 @@ void renderScene(benchmark::State& state, const std::string& scene, platform::Gr
     state.counters["batch_draws"] = renderer.stats().batchDrawCalls;
     state.counters["batched"] = renderer.stats().batchedRenderers;
     state.counters["triangles"] = renderer.stats().triangles;
+    state.counters["fragments"] = fragments;
 }
 
 } // namespace

@@ -45,6 +45,45 @@ RoadNetwork roadsOf(const World& w) {
     return network;
 }
 
+// ---- The ground they hide.
+
+// What lies on the ground and hides it from everywhere above: the straight roads along x or z, the junctions,
+// the town blocks' pavements, the airfields' paving, the paved squares and the closed buildings that stand on
+// it.
+std::vector<GroundArea> coveredGround(const World& w, const RoadNetwork& network) {
+    std::vector<GroundArea> areas;
+    auto add = [&](Vec2 centre, Vec2 half, float y) { areas.push_back({centre - half, centre + half, y}); };
+    for (const Road& road : network.roads) {
+        if (road.closed || road.line.size() != 2) continue;
+        const Vec3 a = road.line.front(), b = road.line.back();
+        if (a.x != b.x && a.z != b.z) continue;
+        const Vec2 lo(std::min(a.x, b.x), std::min(a.z, b.z)), hi(std::max(a.x, b.x), std::max(a.z, b.z));
+        const Vec2 across = a.x == b.x ? Vec2(road.width * 0.5f, 0) : Vec2(0, road.width * 0.5f);
+        areas.push_back({lo - across, hi + across, kRoadY});
+    }
+    for (const Junction& j : network.junctions)
+        add(Vec2(j.centre.x, j.centre.z), Vec2(j.size * 0.5f), kJunctionY);
+    const float half = kRoadWidth * 0.5f;
+    const std::vector<float>& xs = w.roads.gridX;
+    const std::vector<float>& zs = w.roads.gridZ;
+    for (const Piece& p : w.scenery) {
+        if (p.kind == PieceKind::Blocks) {
+            for (std::size_t j = 0; j < p.rows.size(); ++j)
+                for (std::size_t i = 0; i < p.rows[j].size(); ++i)
+                    areas.push_back({Vec2(xs[i] + half, zs[j] + half),
+                                     Vec2(xs[i + 1] - half, zs[j + 1] - half), kPavementY});
+        } else if (p.kind == PieceKind::Airport) {
+            const std::vector<GroundArea> paving = AirportGround(p.at, p.half, p.heading);
+            areas.insert(areas.end(), paving.begin(), paving.end());
+        } else if (p.kind == PieceKind::PavedSquare) {
+            add(Vec2(p.at.x, p.at.z), p.size2 * 0.5f, kPavedSquareY);
+        } else if (p.kind == PieceKind::Building && p.at.y <= 0.0f) {
+            add(Vec2(p.at.x, p.at.z), Vec2(p.size.x, p.size.z) * 0.5f, 0.0f);
+        }
+    }
+    return areas;
+}
+
 // ---- Scenery.
 
 // What the entries are built into: the two shared chunks and the objects that hold solid pieces, by name.
@@ -178,7 +217,7 @@ struct Builder {
             auto& r = paved.addComponent<platform::Renderer>();
             r.mesh = std::make_shared<const platform::Mesh>(mb::plane(p.size2, p.size2 / 12.0f));
             r.texture = GameArt::AsphaltTexture();
-            paved.transform().setPosition(Vec3(p.at.x, 0.045f, p.at.z));
+            paved.transform().setPosition(Vec3(p.at.x, kPavedSquareY, p.at.z));
             return;
         }
         case PieceKind::Grandstand:
@@ -269,10 +308,10 @@ void BuildOpenWorld(Scene& scene, const World& w) {
     for (const WorldData::Problem& problem : w.problems)
         scene.engine().log().error("world: " + problem.text());
     AddSun(scene, w.sunEuler, w.sunColour, w.ambient);
-    AddGround(scene, w.boundary, w.grass);
+    const RoadNetwork roads = roadsOf(w);
+    AddGround(scene, w.boundary, w.grass, coveredGround(w, roads));
     AddHills(scene, w.hillRadius, w.hillColour, w.hillCount, static_cast<unsigned>(w.hillSeed));
     AddClouds(scene, w.cloudSpread, w.cloudCount, static_cast<unsigned>(w.cloudSeed));
-    const RoadNetwork roads = roadsOf(w);
     AddRoads(scene, roads);
 
     Builder builder(scene, w, roads);

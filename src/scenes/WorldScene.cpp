@@ -61,7 +61,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -74,11 +76,7 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-// Heights of the flat layers, apart enough that the far ones do not flicker into each other.
-constexpr float kRoadY = 0.03f;
-constexpr float kJunctionY = 0.05f;
 constexpr float kMarkY = 0.07f;
-constexpr float kPavementY = 0.06f;
 
 // A small repeatable random source, so every load builds the same world.
 struct Dice {
@@ -403,11 +401,263 @@ void AddRoads(Scene& scene, const RoadNetwork& network) {
 
 // ---- Ground, sky and bounds.
 
-void AddGround(Scene& scene, float boundary, Color grass) {
+namespace {
+
+// The side of the square of grass, centred on the world's middle.
+constexpr float kGrassSize = 2400.0f;
+
+// Sorted values without repeats.
+std::vector<float> uniqueSorted(std::vector<float> v) {
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+    return v;
+}
+
+// Which cells of a grid (edges `xs`, `zs`) lie in the union of the areas, and in O(1) whether a box lies in
+// it.
+class Coverage {
+public:
+    explicit Coverage(const std::vector<GroundArea>& areas) {
+        for (const GroundArea& a : areas) {
+            xs_.insert(xs_.end(), {a.min.x, a.max.x});
+            zs_.insert(zs_.end(), {a.min.y, a.max.y});
+        }
+        xs_ = uniqueSorted(xs_);
+        zs_ = uniqueSorted(zs_);
+        const std::size_t nx = xs_.empty() ? 0 : xs_.size() - 1, nz = zs_.empty() ? 0 : zs_.size() - 1;
+        // Open cells counted from the corner: a box is covered when it holds none.
+        open_.assign((nx + 1) * (nz + 1), 0);
+        for (std::size_t k = 0; k < nz; ++k)
+            for (std::size_t i = 0; i < nx; ++i) {
+                const Vec2 mid((xs_[i] + xs_[i + 1]) * 0.5f, (zs_[k] + zs_[k + 1]) * 0.5f);
+                const bool covered = std::any_of(areas.begin(), areas.end(), [&](const GroundArea& a) {
+                    return mid.x > a.min.x && mid.x < a.max.x && mid.y > a.min.y && mid.y < a.max.y;
+                });
+                at(i + 1, k + 1) = (covered ? 0 : 1) + at(i, k + 1) + at(i + 1, k) - at(i, k);
+            }
+    }
+
+    // Whether the whole box lies in the union.
+    bool covers(Vec2 min, Vec2 max) const {
+        if (xs_.size() < 2 || zs_.size() < 2) return false;
+        if (min.x < xs_.front() || max.x > xs_.back() || min.y < zs_.front() || max.y > zs_.back())
+            return false;
+        // The cells the box overlaps: from the last edge at or before its minimum to the first at or after
+        // its maximum.
+        const auto first = [](const std::vector<float>& e, float v) {
+            return static_cast<std::size_t>(std::upper_bound(e.begin(), e.end(), v) - e.begin()) - 1;
+        };
+        const auto last = [](const std::vector<float>& e, float v) {
+            return static_cast<std::size_t>(std::lower_bound(e.begin(), e.end(), v) - e.begin());
+        };
+        const std::size_t i0 = first(xs_, min.x), i1 = last(xs_, max.x), k0 = first(zs_, min.y),
+                          k1 = last(zs_, max.y);
+        return at(i1, k1) - at(i0, k1) - at(i1, k0) + at(i0, k0) == 0;
+    }
+
+private:
+    int& at(std::size_t i, std::size_t k) { return open_[k * xs_.size() + i]; }
+    int at(std::size_t i, std::size_t k) const { return open_[k * xs_.size() + i]; }
+    std::vector<float> xs_, zs_;
+    std::vector<int> open_;
+};
+
+} // namespace
+
+Mesh groundMesh(float size, Color grass, const std::vector<GroundArea>& covered, float margin) {
+    constexpr int kCells = 8;
+    const Vec2 tiling(size / 7.0f);
+    // Everything in the square's own fractions (0 to 1), as the uncut plane places its corners.
+    std::vector<GroundArea> areas;
+    for (const GroundArea& a : covered)
+        if (a.max.x > a.min.x && a.max.y > a.min.y)
+            areas.push_back({a.min / size + Vec2(0.5f), a.max / size + Vec2(0.5f), a.y});
+    const Coverage coverage(areas);
+    const float m = margin / size;
+    // A hair under the margin, so that rounding does not put a cell on the hole's edge a hair outside it.
+    const float reach = m - 1e-6f;
+
+    // One grid through the cells' sides, the areas' sides and the hole's sides (the areas' sides moved in
+    // and out by the margin), so that each piece of it is grass or hole and lies under one set of areas.
+    std::vector<float> xs, zs;
+    for (int i = 0; i <= kCells; ++i) {
+        xs.push_back(static_cast<float>(i) / static_cast<float>(kCells));
+        zs.push_back(xs.back());
+    }
+    for (const GroundArea& a : areas)
+        for (float d : {-m, 0.0f, m}) {
+            xs.insert(xs.end(), {a.min.x + d, a.max.x + d});
+            zs.insert(zs.end(), {a.min.y + d, a.max.y + d});
+        }
+    const auto inside = [](float v) { return v < 0.0f || v > 1.0f; };
+    xs.erase(std::remove_if(xs.begin(), xs.end(), inside), xs.end());
+    zs.erase(std::remove_if(zs.begin(), zs.end(), inside), zs.end());
+    xs = uniqueSorted(xs);
+    zs = uniqueSorted(zs);
+    const std::size_t nx = xs.size() - 1, nz = zs.size() - 1;
+    std::vector<bool> grassy(nx * nz);
+    for (std::size_t k = 0; k < nz; ++k)
+        for (std::size_t i = 0; i < nx; ++i)
+            grassy[k * nx + i] = !coverage.covers(Vec2(xs[i] - reach, zs[k] - reach),
+                                                  Vec2(xs[i + 1] + reach, zs[k + 1] + reach));
+
+    Mesh mesh;
+    mesh.name = "plane";
+    const auto vertex = [&](Vec2 t, float y) {
+        mesh.vertices.push_back(
+            {Vec3((t.x - 0.5f) * size, y, (t.y - 0.5f) * size), Vec3(0, 1, 0), t * tiling, grass});
+    };
+    const auto rectangle = [&](Vec2 lo, Vec2 hi) {
+        const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
+        for (const Vec2 t : {lo, Vec2(lo.x, hi.y), hi, Vec2(hi.x, lo.y)})
+            vertex(t, 0.0f);
+        // As the uncut plane splits its cells: its cross product along +y.
+        mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    };
+    // Each cell of the uncut plane on its own, whole where nothing is cut from it, so that its corners stay.
+    const auto edgeIndex = [](const std::vector<float>& e, float v) {
+        return static_cast<std::size_t>(std::lower_bound(e.begin(), e.end(), v) - e.begin());
+    };
+    std::vector<bool> done(nx * nz, false);
+    for (int cz = 0; cz < kCells; ++cz)
+        for (int cx = 0; cx < kCells; ++cx) {
+            const float step = 1.0f / static_cast<float>(kCells);
+            const std::size_t i0 = edgeIndex(xs, static_cast<float>(cx) * step),
+                              i1 = edgeIndex(xs, static_cast<float>(cx + 1) * step),
+                              k0 = edgeIndex(zs, static_cast<float>(cz) * step),
+                              k1 = edgeIndex(zs, static_cast<float>(cz + 1) * step);
+            bool whole = true;
+            for (std::size_t k = k0; k < k1 && whole; ++k)
+                for (std::size_t i = i0; i < i1 && whole; ++i)
+                    whole = grassy[k * nx + i];
+            if (whole) {
+                rectangle(Vec2(xs[i0], zs[k0]), Vec2(xs[i1], zs[k1]));
+                continue;
+            }
+            // Runs of grass along each row, a run joined with the same run of the rows after it.
+            const auto free = [&](std::size_t i, std::size_t k) {
+                return grassy[k * nx + i] && !done[k * nx + i];
+            };
+            for (std::size_t k = k0; k < k1; ++k)
+                for (std::size_t i = i0; i < i1; ++i) {
+                    if (!free(i, k)) continue;
+                    std::size_t iEnd = i + 1, kEnd = k + 1;
+                    while (iEnd < i1 && free(iEnd, k))
+                        ++iEnd;
+                    const auto rowFree = [&](std::size_t row) {
+                        for (std::size_t c = i; c < iEnd; ++c)
+                            if (!free(c, row)) return false;
+                        return true;
+                    };
+                    while (kEnd < k1 && rowFree(kEnd))
+                        ++kEnd;
+                    for (std::size_t row = k; row < kEnd; ++row)
+                        for (std::size_t c = i; c < iEnd; ++c)
+                            done[row * nx + c] = true;
+                    rectangle(Vec2(xs[i], zs[k]), Vec2(xs[iEnd], zs[kEnd]));
+                }
+        }
+
+    // A wall of grass from `from` to `to`, `y` high, facing the side that up × (to − from) points to.
+    const auto wall = [&](Vec2 from, Vec2 to, float y) {
+        if (y <= 0.0f) return;
+        const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
+        vertex(from, 0.0f);
+        vertex(to, 0.0f);
+        vertex(to, y);
+        vertex(from, y);
+        mesh.indices.insert(mesh.indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+    };
+    const auto contains = [](const GroundArea& a, Vec2 t) {
+        return t.x >= a.min.x && t.x <= a.max.x && t.y >= a.min.y && t.y <= a.max.y;
+    };
+    // Just under a surface: the wall must not show through it.
+    constexpr float kUnder = 0.001f;
+
+    // Along the hole's edge, a skirt of grass up to just under the lowest surface over it, facing out: a
+    // look along the ground that slips under an area's edge meets grass there as it did before the cut.
+    const auto outline = [&](Vec2 from, Vec2 to) {
+        float y = std::numeric_limits<float>::max();
+        for (const GroundArea& a : areas)
+            if (contains(a, (from + to) * 0.5f)) y = std::min(y, a.y);
+        wall(from, to, y == std::numeric_limits<float>::max() ? 0.0f : y - kUnder);
+    };
+    const auto isHole = [&](std::size_t i, std::size_t k) { return !grassy[k * nx + i]; };
+    for (std::size_t k = 0; k < nz; ++k)
+        for (std::size_t i = 0; i < nx; ++i) {
+            if (!isHole(i, k)) continue;
+            const Vec2 lo(xs[i], zs[k]), hi(xs[i + 1], zs[k + 1]);
+            if (i > 0 && !isHole(i - 1, k)) outline(Vec2(lo.x, hi.y), lo);
+            if (i + 1 < nx && !isHole(i + 1, k)) outline(Vec2(hi.x, lo.y), hi);
+            if (k > 0 && !isHole(i, k - 1)) outline(lo, Vec2(hi.x, lo.y));
+            if (k + 1 < nz && !isHole(i, k + 1)) outline(hi, Vec2(lo.x, hi.y));
+        }
+
+    // Where an area's edge stands over a lower one's (a junction's over a road's), a look over the lower
+    // surface slips under the higher one's edge, into the hole: a wall of grass right under that edge meets
+    // it as the grass did. Not where another area lies under it, which is met first.
+    const auto holeAt = [&](Vec2 t) {
+        const auto cell = [](const std::vector<float>& e, float v) {
+            const auto i = static_cast<std::size_t>(std::upper_bound(e.begin(), e.end(), v) - e.begin());
+            return std::clamp<std::size_t>(i, 1, e.size() - 1) - 1;
+        };
+        return isHole(cell(xs, t.x), cell(zs, t.y));
+    };
+    constexpr float kHair = 1e-6f;
+    for (std::size_t ai = 0; ai < areas.size(); ++ai) {
+        const GroundArea& a = areas[ai];
+        if (a.y <= 0.0f) continue;
+        // Each side: its outward direction, where it lies across and the edges it runs between.
+        struct Side {
+            Vec2 out;
+            float at;
+            float from, to;
+        };
+        const Side sides[4] = {{Vec2(-1, 0), a.min.x, a.min.y, a.max.y},
+                               {Vec2(1, 0), a.max.x, a.min.y, a.max.y},
+                               {Vec2(0, -1), a.min.y, a.min.x, a.max.x},
+                               {Vec2(0, 1), a.max.y, a.min.x, a.max.x}};
+        for (const Side& side : sides) {
+            const bool alongZ = side.out.x != 0.0f;
+            const std::vector<float>& cuts = alongZ ? zs : xs;
+            const auto point = [&](float across, float along) {
+                return alongZ ? Vec2(across, along) : Vec2(along, across);
+            };
+            auto c = std::upper_bound(cuts.begin(), cuts.end(), side.from);
+            for (float start = side.from; start < side.to; ++c) {
+                const float end = c == cuts.end() ? side.to : std::min(*c, side.to);
+                const float mid = (start + end) * 0.5f;
+                const Vec2 outside = point(side.at, mid) + side.out * kHair,
+                           under = point(side.at, mid) - side.out * kHair;
+                float beyond = 0.0f;
+                for (const GroundArea& b : areas)
+                    if (contains(b, outside)) beyond = std::max(beyond, b.y);
+                bool alone = true;
+                for (std::size_t bi = 0; bi < areas.size() && alone; ++bi)
+                    alone = bi == ai || !contains(areas[bi], under);
+                if (beyond > 0.0f && beyond < a.y && alone && holeAt(under)) {
+                    // Facing out: along the side so that up × the way it runs is `out`.
+                    Vec2 p0 = point(side.at, start), p1 = point(side.at, end);
+                    const Vec2 runs(-side.out.y, side.out.x);
+                    if (glm::dot(p1 - p0, runs) < 0.0f) std::swap(p0, p1);
+                    wall(p0, p1, a.y - kUnder);
+                }
+                if (c == cuts.end()) break;
+                start = end;
+            }
+        }
+    }
+    mesh.updateBounds();
+    return mesh;
+}
+
+void AddGround(Scene& scene, float boundary, Color grass, const std::vector<GroundArea>& covered) {
     Object& ground = scene.createObject("Ground");
-    constexpr float kGrassSize = 2400.0f;
+    // Far enough in under a road's or a pavement's edge that no look along the ground sees through the gap
+    // between the two.
+    constexpr float kMargin = 1.0f;
     auto& r = ground.addComponent<platform::Renderer>();
-    r.mesh = shared(mb::plane(Vec2(kGrassSize), Vec2(kGrassSize / 7.0f), grass, 8));
+    r.mesh = shared(groundMesh(kGrassSize, grass, covered, kMargin));
     r.texture = GameArt::GrassTexture();
 
     // The ground the wheels stand on: square tiles whose tops are the plane y = 0.
@@ -443,10 +693,64 @@ void AddSun(Scene& scene, Vec3 eulerDegrees, Color colour, Color ambient) {
     light.ambient = ambient;
 }
 
+namespace {
+
+// The mesh without the triangles whose three corners `hidden` picks, its unused vertices gone.
+template <class Hidden> Mesh withoutTriangles(const Mesh& mesh, Hidden hidden) {
+    Mesh out;
+    out.name = mesh.name;
+    constexpr std::uint32_t kUnused = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> renumbered(mesh.vertices.size(), kUnused);
+    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const std::uint32_t* corner = &mesh.indices[t];
+        if (hidden(mesh.vertices[corner[0]].position, mesh.vertices[corner[1]].position,
+                   mesh.vertices[corner[2]].position))
+            continue;
+        for (int k = 0; k < 3; ++k) {
+            std::uint32_t& to = renumbered[corner[k]];
+            if (to == kUnused) {
+                to = static_cast<std::uint32_t>(out.vertices.size());
+                out.vertices.push_back(mesh.vertices[corner[k]]);
+            }
+            out.indices.push_back(to);
+        }
+    }
+    out.updateBounds();
+    return out;
+}
+
+// A closed convex mesh placed in the world, as the planes of its faces (normals outward).
+struct ConvexSolid {
+    std::vector<platform::Vec4> planes;
+
+    ConvexSolid(const Mesh& mesh, const Mat4& where) {
+        for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+            const auto corner = [&](std::size_t k) {
+                return Vec3(where * platform::Vec4(mesh.vertices[mesh.indices[t + k]].position, 1.0f));
+            };
+            const Vec3 a = corner(0), n = glm::cross(corner(1) - a, corner(2) - a);
+            if (glm::length(n) < 1e-6f) continue; // a pole's sliver
+            const Vec3 unit = glm::normalize(n);
+            planes.emplace_back(unit, glm::dot(unit, a));
+        }
+    }
+    // Whether the point lies inside, at least `depth` in from every face.
+    bool holds(Vec3 p, float depth) const {
+        return std::all_of(planes.begin(), planes.end(),
+                           [&](const platform::Vec4& q) { return glm::dot(Vec3(q), p) < q.w - depth; });
+    }
+};
+
+} // namespace
+
 void AddHills(Scene& scene, float radius, Color colour, int count, unsigned seed) {
     Dice dice(seed);
     MeshChunks hills("Hills", 4000.0f);
     const Mesh dome = mb::sphere(1.0f, colour, 16, 8);
+    // A hill stands sunk by 0.15 of its height: its lower half lies under the ground, which hides it from
+    // everywhere above where the grass reaches.
+    const Mesh top = withoutTriangles(
+        dome, [](Vec3 a, Vec3 b, Vec3 c) { return a.y < 0.15f && b.y < 0.15f && c.y < 0.15f; });
     for (int i = 0; i < count; ++i) {
         const float a =
             2.0f * kPi * (static_cast<float>(i) + dice.range(-0.3f, 0.3f)) / static_cast<float>(count);
@@ -456,7 +760,8 @@ void AddHills(Scene& scene, float radius, Color colour, int count, unsigned seed
         Mat4 m = glm::translate(Mat4(1.0f), Vec3(std::cos(a) * r, -h * 0.15f, std::sin(a) * r));
         m = glm::rotate(m, a, Vec3(0, 1, 0));
         m = glm::scale(m, Vec3(w * 0.8f, h, w));
-        hills.add(dome, m);
+        const float reach = std::max(std::abs(std::cos(a)), std::abs(std::sin(a))) * r + w;
+        hills.add(reach < kGrassSize * 0.5f ? top : dome, m);
     }
     hills.build(scene, nullptr);
 }
@@ -468,12 +773,32 @@ void AddClouds(Scene& scene, float spread, int count, unsigned seed) {
     for (int i = 0; i < count; ++i) {
         const Vec3 centre(dice.range(-spread, spread), dice.range(80, 130), dice.range(-spread, spread));
         const int puffs = 4 + dice.below(4);
+        std::vector<Mat4> placings;
+        std::vector<ConvexSolid> solids;
         for (int k = 0; k < puffs; ++k) {
             const float r = dice.range(14, 26);
             Mat4 m = glm::translate(
                 Mat4(1.0f), centre + Vec3(dice.range(-30, 30), dice.range(-4, 6), dice.range(-14, 14)));
             m = glm::scale(m, Vec3(r * 1.5f, r * 0.5f, r));
-            clouds.add(puff, m);
+            placings.push_back(m);
+            solids.emplace_back(puff, m);
+        }
+        // A puff's faces inside another puff of the cloud are hidden from everywhere outside the cloud.
+        for (std::size_t k = 0; k < placings.size(); ++k) {
+            const Mat4& m = placings[k];
+            clouds.add(withoutTriangles(puff,
+                                        [&](Vec3 a, Vec3 b, Vec3 c) {
+                                            const Vec3 p[3] = {Vec3(m * platform::Vec4(a, 1.0f)),
+                                                               Vec3(m * platform::Vec4(b, 1.0f)),
+                                                               Vec3(m * platform::Vec4(c, 1.0f))};
+                                            for (std::size_t o = 0; o < solids.size(); ++o)
+                                                if (o != k && std::all_of(p, p + 3, [&](Vec3 q) {
+                                                        return solids[o].holds(q, 0.05f);
+                                                    }))
+                                                    return true;
+                                            return false;
+                                        }),
+                       m);
         }
     }
     clouds.build(scene, nullptr, {}, true);
@@ -854,10 +1179,48 @@ void AddWater(Scene& scene, Vec3 centre, Vec2 halfSize) {
     ripples.mf_YSpeed = 0.05f;
 }
 
+namespace {
+
+// Where an airfield's paving lies across it, in its own space: the runway's middle, the taxiway's middle and
+// the apron's two sides.
+struct AirfieldLayout {
+    float runwayX, taxiX, apronMin, apronMax;
+};
+
+AirfieldLayout airfieldLayout(Vec2 halfSize) {
+    const float runwayX = halfSize.x * 0.45f, taxiX = runwayX - 45.0f;
+    return {runwayX, taxiX, -halfSize.x + 4.0f, taxiX - 6.0f};
+}
+
+} // namespace
+
+std::vector<GroundArea> AirportGround(Vec3 centre, Vec2 halfSize, float headingDegrees) {
+    // Turned other than by quarters, its paving does not lie along x and z.
+    const float quarters = headingDegrees / 90.0f;
+    if (std::abs(quarters - std::round(quarters)) > 1e-4f) return {};
+    const Mat4 field = placed(centre, headingDegrees);
+    const float hz = halfSize.y;
+    const AirfieldLayout f = airfieldLayout(halfSize);
+    std::vector<GroundArea> areas;
+    auto add = [&](Vec2 lo, Vec2 hi, float y) {
+        const Vec3 a(field * platform::Vec4(lo.x, 0, lo.y, 1)), b(field * platform::Vec4(hi.x, 0, hi.y, 1));
+        areas.push_back(
+            {Vec2(std::min(a.x, b.x), std::min(a.z, b.z)), Vec2(std::max(a.x, b.x), std::max(a.z, b.z)), y});
+    };
+    const float road = kRoadWidth * 0.5f;
+    add(Vec2(f.runwayX - 15.0f, -hz + 15.0f), Vec2(f.runwayX + 15.0f, hz - 15.0f), 0.04f);
+    add(Vec2(f.taxiX - road, -hz * 0.6f), Vec2(f.taxiX + road, hz * 0.6f), 0.035f);
+    for (float z : {-hz * 0.6f, hz * 0.6f})
+        add(Vec2(f.taxiX, z - road), Vec2(f.runwayX - 15.0f, z + road), 0.036f);
+    add(Vec2(f.apronMin, -75.0f), Vec2(f.apronMax, 75.0f), 0.045f);
+    return areas;
+}
+
 void AddAirport(Scene& scene, MeshChunks& buildings, MeshChunks& props, Vec3 centre, Vec2 halfSize,
                 float headingDegrees) {
     const Mat4 field = placed(centre, headingDegrees);
     const float hx = halfSize.x, hz = halfSize.y;
+    const AirfieldLayout layout = airfieldLayout(halfSize);
     auto world = [&](Vec3 local) { return Vec3(field * platform::Vec4(local, 1.0f)); };
     auto at = [&](Vec3 local, float turn = 0.0f) { return field * placed(local, turn); };
     // The field's solid parts, on one object turned with the field: their boxes are in its own space.
@@ -866,7 +1229,7 @@ void AddAirport(Scene& scene, MeshChunks& buildings, MeshChunks& props, Vec3 cen
     solid.transform().setRotation(platform::angleAxis(headingDegrees, Vec3(0, 1, 0)));
 
     // Runway, taxiway and apron.
-    const float runwayX = hx * 0.45f, taxiX = runwayX - 45.0f;
+    const float runwayX = layout.runwayX, taxiX = layout.taxiX;
     MeshChunks runway("Runway", 2000.0f), taxi("Taxiway", 2000.0f), apron("Apron", 2000.0f);
     runway.add(stripMesh({Vec3(runwayX, 0, -hz + 15), Vec3(runwayX, 0, hz - 15)}, 30.0f, 0.04f, 40.0f, false),
                field);
@@ -877,7 +1240,7 @@ void AddAirport(Scene& scene, MeshChunks& buildings, MeshChunks& props, Vec3 cen
         taxi.add(
             stripMesh({Vec3(taxiX, 0, z), Vec3(runwayX - 15.0f, 0, z)}, kRoadWidth, 0.036f, 12.0f, false),
             field);
-    const float apronMin = -hx + 4.0f, apronMax = taxiX - 6.0f;
+    const float apronMin = layout.apronMin, apronMax = layout.apronMax;
     apron.add(mb::plane(Vec2(apronMax - apronMin, 150.0f), Vec2((apronMax - apronMin) / 12.0f, 12.5f)),
               at(Vec3((apronMin + apronMax) * 0.5f, 0.045f, 0)));
     runway.build(scene, nullptr, GameArt::RunwayTexture());

@@ -30,6 +30,11 @@ inline constexpr float kRoadWidth = 12.0f;
 inline constexpr float kLane = kRoadWidth * 0.25f;
 // How high a diamond floats: where a car's body passes through it.
 inline constexpr float kDiamondHeight = 1.3f;
+// Heights of the flat layers over the grass, apart enough that the far ones do not flicker into each other.
+inline constexpr float kRoadY = 0.03f;
+inline constexpr float kPavedSquareY = 0.045f;
+inline constexpr float kJunctionY = 0.05f;
+inline constexpr float kPavementY = 0.06f;
 
 // ---- Geometry.
 
@@ -104,9 +109,24 @@ void AddRoads(platform::Scene& scene, const RoadNetwork& network);
 
 // ---- Ground, sky and bounds.
 
+// A rectangle on the ground, from its corner `min` to `max` (x, z), and the height of the surface over it
+// (0 for walls standing on the ground).
+struct GroundArea {
+    Vec2 min, max;
+    float y = 0.0f;
+};
+
 // Grass to the horizon, the static ground the cars drive on (square tiles, not one box) and invisible
-// walls around the square of half-size `boundary` that keep the cars in the world.
-void AddGround(platform::Scene& scene, float boundary, Color grass);
+// walls around the square of half-size `boundary` that keep the cars in the world. The grass is not drawn
+// under `covered`: areas that opaque things lying on or standing on the ground hide from everywhere above
+// it (roads, pavements, closed buildings), all but a strip along their outline.
+void AddGround(platform::Scene& scene, float boundary, Color grass,
+               const std::vector<GroundArea>& covered = {});
+// The grass: a square of side `size` in 8 × 8 cells, its texture once every 7 m, less the covered areas
+// shrunk by `margin` along the outline of their union, in rectangles, with a skirt along the hole's edge up
+// to the surface over it; every point keeps the texture place and the cells left whole keep the corners they
+// have in the uncut square.
+platform::Mesh groundMesh(float size, Color grass, const std::vector<GroundArea>& covered, float margin);
 // The sun, tagged "Light", its strength already where the weather keeps it while dry.
 void AddSun(platform::Scene& scene, Vec3 eulerDegrees, Color colour, Color ambient);
 // Hills in a ring of radius `radius` about the middle, beyond the walls, where the world meets the sky.
@@ -152,6 +172,9 @@ void AddWater(platform::Scene& scene, Vec3 centre, Vec2 halfSize);
 // barrier, which a car knocks loose.
 void AddAirport(platform::Scene& scene, MeshChunks& buildings, MeshChunks& props, Vec3 centre, Vec2 halfSize,
                 float headingDegrees);
+// The airfield's runway, taxiways and apron as areas of ground they cover (none when it is turned other than
+// by quarters).
+std::vector<GroundArea> AirportGround(Vec3 centre, Vec2 halfSize, float headingDegrees);
 // Cones and barrels tagged "Obstacle" that a car knocks over, and the manager that gives each its double.
 enum class ObstacleKind { Cone, Barrel };
 void AddObstacle(platform::Scene& scene, ObstacleKind kind, Vec3 at);
