@@ -655,7 +655,7 @@ void AddGround(Scene& scene, float boundary, Color grass, const std::vector<Grou
     Object& ground = scene.createObject("Ground");
     // Far enough in under a road's or a pavement's edge that no look along the ground sees through the gap
     // between the two.
-    constexpr float kMargin = 1.0f;
+    constexpr float kMargin = 4.0f;
     auto& r = ground.addComponent<platform::Renderer>();
     r.mesh = shared(groundMesh(kGrassSize, grass, covered, kMargin));
     r.texture = GameArt::GrassTexture();
