@@ -78,6 +78,7 @@ void renderScene(benchmark::State& state, const std::string& scene, platform::Gr
     state.counters["batch_draws"] = renderer.stats().batchDrawCalls;
     state.counters["batched"] = renderer.stats().batchedRenderers;
     state.counters["triangles"] = renderer.stats().triangles;
+    state.counters["flushes"] = renderer.stats().flushes;
 }
 
 } // namespace
