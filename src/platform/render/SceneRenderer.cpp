@@ -108,6 +108,45 @@ struct ScreenItem {
     const ScreenText* text = nullptr;
 };
 
+// What a frame draws, found in one walk over the scene's live objects (in their order) rather than one for
+// each kind: the walks and their casts were a good part of submitting a frame.
+struct SceneParts {
+    std::vector<const Renderer*> renderers;
+    std::vector<const Camera*> cameras;
+    std::vector<const Light*> lights;
+    std::vector<const Text3D*> labels;
+    std::vector<ScreenItem> screen; // enabled screen textures with a picture and texts with text
+
+    void gather(const Scene& scene) {
+        renderers.clear();
+        cameras.clear();
+        lights.clear();
+        labels.clear();
+        screen.clear();
+        for (const auto& o : scene.objects()) {
+            if (o->destroyed() || !o->activeInHierarchy()) continue;
+            for (const auto& c : o->components()) {
+                const Component* part = c.get();
+                if (const auto* r = dynamic_cast<const Renderer*>(part))
+                    renderers.push_back(r);
+                else if (const auto* camera = dynamic_cast<const Camera*>(part))
+                    cameras.push_back(camera);
+                else if (const auto* light = dynamic_cast<const Light*>(part))
+                    lights.push_back(light);
+                else if (const auto* label = dynamic_cast<const Text3D*>(part))
+                    labels.push_back(label);
+                else if (!part->enabled())
+                    continue;
+                else if (const auto* t = dynamic_cast<const ScreenTexture*>(part); t && t->texture)
+                    screen.push_back({t->layerOrder(), t, nullptr});
+                else if (const auto* text = dynamic_cast<const ScreenText*>(part);
+                         text && !text->text.empty())
+                    screen.push_back({text->layerOrder(), nullptr, text});
+            }
+        }
+    }
+};
+
 std::array<Vec4, 6> frustumPlanes(const Mat4& m) {
     const Vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
     const Vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]);
@@ -214,6 +253,7 @@ struct SceneRenderer::Impl {
     Mat4 quadMatrix{1.0f};
     const QuadProgram* quadInUse = nullptr;
     render::StaticBatches batches;
+    SceneParts parts; // this frame's
     RenderOptions options;
     GLuint quadVao = 0;
     GLuint worldSampler = 0; // repeat, mipmapped: mesh textures
@@ -419,6 +459,7 @@ struct SceneRenderer::Impl {
         const auto started = std::chrono::steady_clock::now();
         stats = RenderStats{};
         options = engine.renderOptions();
+        parts.gather(engine.scene());
         const int samples = options.msaaSamples > 0 ? std::min(options.msaaSamples, maxSamples) : 0;
         const float scale = std::clamp(options.renderScale, 0.5f, 1.0f);
         const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
@@ -469,9 +510,8 @@ struct SceneRenderer::Impl {
 
     // Every camera by depth: its background, the world's meshes, the 3D texts.
     void drawScene(Engine& engine, int width, int height) {
-        Scene& scene = engine.scene();
         std::vector<const Camera*> cameras;
-        for (const Camera* c : scene.componentsOfType<Camera>())
+        for (const Camera* c : parts.cameras)
             if (c->enabled()) cameras.push_back(c);
         std::stable_sort(cameras.begin(), cameras.end(),
                          [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
@@ -481,7 +521,7 @@ struct SceneRenderer::Impl {
         }
 
         std::vector<MeshItem> items = gatherMeshes(engine);
-        const Sun sun = findSun(scene);
+        const Sun sun = findSun(parts.lights);
         const float aspect = static_cast<float>(width) / static_cast<float>(height);
         bool first = true;
         for (const Camera* camera : cameras) {
@@ -491,19 +531,19 @@ struct SceneRenderer::Impl {
             glClear(first ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) : GL_DEPTH_BUFFER_BIT);
             first = false;
             drawWorld(items, view, sun);
-            drawText3D(scene, view, height);
+            drawText3D(view, height);
         }
     }
 
     // The screen's own layer: pictures and texts in layer order, then the GUI.
     void drawOverlay(Engine& engine, int width, int height) {
-        drawScreen(engine.scene(), width, height);
+        drawScreen(width, height);
         drawGui(engine.gui(), width, height);
     }
 
-    static Sun findSun(const Scene& scene) {
+    static Sun findSun(const std::vector<const Light*>& lights) {
         Sun sun;
-        for (const Light* light : scene.componentsOfType<Light>()) {
+        for (const Light* light : lights) {
             if (!light->enabled()) continue;
             const Vec3 forward = light->transform().forward();
             if (glm::length(forward) > 0.0f) sun.direction = forward;
@@ -518,7 +558,7 @@ struct SceneRenderer::Impl {
     std::vector<MeshItem> gatherMeshes(Engine& engine) {
         std::vector<MeshItem> items;
         batches.beginFrame(engine.sceneLoads());
-        for (const Renderer* r : engine.scene().componentsOfType<Renderer>()) {
+        for (const Renderer* r : parts.renderers) {
             if (!r->enabled() || !r->visible || !r->mesh) continue;
             const GpuMesh* gpu = meshes.get(r->mesh);
             if (!gpu) continue;
@@ -830,10 +870,10 @@ struct SceneRenderer::Impl {
         return std::min(raster, finest);
     }
 
-    void drawText3D(const Scene& scene, const View& view, int screenHeight) {
+    void drawText3D(const View& view, int screenHeight) {
         std::vector<const Text3D*> labels;
         const float range = viewRange(view, options);
-        for (const Text3D* t : scene.componentsOfType<Text3D>()) {
+        for (const Text3D* t : parts.labels) {
             if (!t->enabled() || t->text.empty() || t->color.a <= 0.0f) continue;
             if (options.drawDistance > 0.0f &&
                 glm::distance(t->transform().position(), view.position) > range)
@@ -869,18 +909,8 @@ struct SceneRenderer::Impl {
         glDisable(GL_DEPTH_TEST);
     }
 
-    void drawScreen(const Scene& scene, int width, int height) {
-        std::vector<ScreenItem> order;
-        for (const Object* o : scene.objects()) {
-            if (o->destroyed() || !o->activeInHierarchy()) continue;
-            for (const auto& c : o->components()) {
-                if (!c->enabled()) continue;
-                if (const auto* t = dynamic_cast<const ScreenTexture*>(c.get()); t && t->texture)
-                    order.push_back({t->layerOrder(), t, nullptr});
-                else if (const auto* s = dynamic_cast<const ScreenText*>(c.get()); s && !s->text.empty())
-                    order.push_back({s->layerOrder(), nullptr, s});
-            }
-        }
+    void drawScreen(int width, int height) {
+        std::vector<ScreenItem>& order = parts.screen;
         if (order.empty()) return;
         std::stable_sort(order.begin(), order.end(),
                          [](const ScreenItem& a, const ScreenItem& b) { return a.order < b.order; });
