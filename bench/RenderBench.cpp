@@ -42,6 +42,13 @@ double fragmentsOfOneFrame(platform::SceneRenderer& renderer, platform::Engine& 
     return static_cast<double>(count);
 }
 
+// CPU time of the calling thread so far.
+double threadCpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // The last frame drawn, as a PNG file named after the benchmark, when TARMAC_RENDER_SHOTS names a folder.
 void keepFrame(RenderProbe& probe, const std::string& name, int width, int height) {
     const char* folder = std::getenv("TARMAC_RENDER_SHOTS");
@@ -77,6 +84,7 @@ void renderScene(benchmark::State& state, const std::string& scene, platform::Gr
     renderer.finish();
 
     double submitted = 0.0;
+    const double threadBefore = threadCpuMilliseconds();
     const std::clock_t before = std::clock();
     for (auto _ : state) {
         renderer.renderOffscreen(game.engine, width, height);
@@ -84,6 +92,7 @@ void renderScene(benchmark::State& state, const std::string& scene, platform::Gr
         submitted += renderer.stats().submitMilliseconds;
     }
     const double processCpu = static_cast<double>(std::clock() - before) * 1000.0 / CLOCKS_PER_SEC;
+    const double threadCpu = threadCpuMilliseconds() - threadBefore;
     const double fragments = fragmentsOfOneFrame(renderer, game.engine, width, height);
     keepFrame(probe, scene + "-" + std::to_string(static_cast<int>(quality)) + "-" + std::to_string(width),
               width, height);
@@ -93,10 +102,13 @@ void renderScene(benchmark::State& state, const std::string& scene, platform::Gr
     state.counters["submit_ms"] = submitted / frames;
     // CPU time of every thread (the rasteriser's too): steadier than the frame time on a busy machine.
     state.counters["cpu_all_ms"] = processCpu / frames;
+    // CPU time of the submitting thread alone (ours and the driver's work on it, no waiting).
+    state.counters["cpu_main_ms"] = threadCpu / frames;
     state.counters["draw_calls"] = renderer.stats().drawCalls;
     state.counters["batch_draws"] = renderer.stats().batchDrawCalls;
     state.counters["batched"] = renderer.stats().batchedRenderers;
     state.counters["triangles"] = renderer.stats().triangles;
+    state.counters["flushes"] = renderer.stats().flushes;
     state.counters["fragments"] = fragments;
 }
 

@@ -37,6 +37,9 @@ constexpr const char* kDefaultFont = "DejaVuSans";
 constexpr std::size_t kTextCacheCapacity = 512;
 // One font pixel of 3D text, in world units per unit of characterSize.
 constexpr float kText3DUnitsPerPixel = 1.0f / 40.0f;
+// On a software rasteriser, the world's triangles submitted between flushes: its threads start on a batch
+// of work only at a flush, so without them they wait until the whole world has been submitted.
+constexpr long kFlushTriangles = 4000;
 
 struct MeshUniforms {
     GLint model, normalMatrix, viewProjection, uvTransform, texture, color, lit, alphaCutoff, cameraPosition,
@@ -103,6 +106,45 @@ struct ScreenItem {
     float order;
     const ScreenTexture* texture = nullptr;
     const ScreenText* text = nullptr;
+};
+
+// What a frame draws, found in one walk over the scene's live objects (in their order) rather than one for
+// each kind: the walks and their casts were a good part of submitting a frame.
+struct SceneParts {
+    std::vector<const Renderer*> renderers;
+    std::vector<const Camera*> cameras;
+    std::vector<const Light*> lights;
+    std::vector<const Text3D*> labels;
+    std::vector<ScreenItem> screen; // enabled screen textures with a picture and texts with text
+
+    void gather(const Scene& scene) {
+        renderers.clear();
+        cameras.clear();
+        lights.clear();
+        labels.clear();
+        screen.clear();
+        for (const auto& o : scene.objects()) {
+            if (o->destroyed() || !o->activeInHierarchy()) continue;
+            for (const auto& c : o->components()) {
+                const Component* part = c.get();
+                if (const auto* r = dynamic_cast<const Renderer*>(part))
+                    renderers.push_back(r);
+                else if (const auto* camera = dynamic_cast<const Camera*>(part))
+                    cameras.push_back(camera);
+                else if (const auto* light = dynamic_cast<const Light*>(part))
+                    lights.push_back(light);
+                else if (const auto* label = dynamic_cast<const Text3D*>(part))
+                    labels.push_back(label);
+                else if (!part->enabled())
+                    continue;
+                else if (const auto* t = dynamic_cast<const ScreenTexture*>(part); t && t->texture)
+                    screen.push_back({t->layerOrder(), t, nullptr});
+                else if (const auto* text = dynamic_cast<const ScreenText*>(part);
+                         text && !text->text.empty())
+                    screen.push_back({text->layerOrder(), nullptr, text});
+            }
+        }
+    }
 };
 
 std::array<Vec4, 6> frustumPlanes(const Mat4& m) {
@@ -211,10 +253,12 @@ struct SceneRenderer::Impl {
     Mat4 quadMatrix{1.0f};
     const QuadProgram* quadInUse = nullptr;
     render::StaticBatches batches;
+    SceneParts parts; // this frame's
     RenderOptions options;
     GLuint quadVao = 0;
     GLuint worldSampler = 0; // repeat, mipmapped: mesh textures
     GLuint flatSampler = 0;  // clamped, no mipmaps: pixels on screen
+    GLuint exactSampler = 0; // clamped, nearest: pictures drawn pixel for pixel
     render::MeshCache meshes;
     render::TextureCache textures;
     render::TextCache texts{kTextCacheCapacity};
@@ -223,6 +267,10 @@ struct SceneRenderer::Impl {
     std::string namedScene;
     long namedFrame = -1;
     int maxSamples = 0;
+    bool softwareRasteriser = false;
+    // Triangles of the world's draws since the last flush; flushing is on (not negative) only where it
+    // lets the rasteriser start early (see kFlushTriangles).
+    long unflushedTriangles = -1;
 
     bool init(std::string& error) {
         if (!buildMeshProgram(0, error)) return false;
@@ -241,7 +289,12 @@ struct SceneRenderer::Impl {
         glGenVertexArrays(1, &quadVao);
         worldSampler = makeSampler(GL_REPEAT, GL_LINEAR_MIPMAP_LINEAR);
         flatSampler = makeSampler(GL_CLAMP_TO_EDGE, GL_LINEAR);
+        exactSampler = makeSampler(GL_CLAMP_TO_EDGE, GL_NEAREST, GL_NEAREST);
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        const auto* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const std::string deviceName = device ? device : "";
+        softwareRasteriser = deviceName.find("llvmpipe") != std::string::npos ||
+                             deviceName.find("softpipe") != std::string::npos;
         if (glGetError() != GL_NO_ERROR) {
             error = "the OpenGL context refused the renderer's set-up";
             return false;
@@ -294,13 +347,13 @@ struct SceneRenderer::Impl {
         return nullptr;
     }
 
-    static GLuint makeSampler(GLint wrap, GLint minFilter) {
+    static GLuint makeSampler(GLint wrap, GLint minFilter, GLint magFilter = GL_LINEAR) {
         GLuint s = 0;
         glGenSamplers(1, &s);
         glSamplerParameteri(s, GL_TEXTURE_WRAP_S, wrap);
         glSamplerParameteri(s, GL_TEXTURE_WRAP_T, wrap);
         glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, minFilter);
-        glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, magFilter);
         return s;
     }
 
@@ -324,7 +377,7 @@ struct SceneRenderer::Impl {
             release(*s);
         if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
         if (quadVao) glDeleteVertexArrays(1, &quadVao);
-        for (GLuint s : {worldSampler, flatSampler})
+        for (GLuint s : {worldSampler, flatSampler, exactSampler})
             if (s) glDeleteSamplers(1, &s);
     }
 
@@ -406,6 +459,7 @@ struct SceneRenderer::Impl {
         const auto started = std::chrono::steady_clock::now();
         stats = RenderStats{};
         options = engine.renderOptions();
+        parts.gather(engine.scene());
         const int samples = options.msaaSamples > 0 ? std::min(options.msaaSamples, maxSamples) : 0;
         const float scale = std::clamp(options.renderScale, 0.5f, 1.0f);
         const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
@@ -416,6 +470,10 @@ struct SceneRenderer::Impl {
         // Without multisampling when the driver will not make that surface.
         if (!own && samples > 0 && scaled) own = ensure(sceneSurface, sceneWidth, sceneHeight, 0, true);
 
+        // A tiling GPU would pay for every flush (its tiles written out and read back), and with
+        // multisampling the software rasteriser was slower with them too.
+        const bool multisampled = own && sceneSurface.samples > 0;
+        unflushedTriangles = softwareRasteriser && !multisampled ? 0 : -1;
         if (own) {
             bindForDrawing(sceneSurface.framebuffer, sceneWidth, sceneHeight);
             drawScene(engine, sceneWidth, sceneHeight);
@@ -452,9 +510,8 @@ struct SceneRenderer::Impl {
 
     // Every camera by depth: its background, the world's meshes, the 3D texts.
     void drawScene(Engine& engine, int width, int height) {
-        Scene& scene = engine.scene();
         std::vector<const Camera*> cameras;
-        for (const Camera* c : scene.componentsOfType<Camera>())
+        for (const Camera* c : parts.cameras)
             if (c->enabled()) cameras.push_back(c);
         std::stable_sort(cameras.begin(), cameras.end(),
                          [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
@@ -464,7 +521,7 @@ struct SceneRenderer::Impl {
         }
 
         std::vector<MeshItem> items = gatherMeshes(engine);
-        const Sun sun = findSun(scene);
+        const Sun sun = findSun(parts.lights);
         const float aspect = static_cast<float>(width) / static_cast<float>(height);
         bool first = true;
         for (const Camera* camera : cameras) {
@@ -474,19 +531,19 @@ struct SceneRenderer::Impl {
             glClear(first ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) : GL_DEPTH_BUFFER_BIT);
             first = false;
             drawWorld(items, view, sun);
-            drawText3D(scene, view, height);
+            drawText3D(view, height);
         }
     }
 
     // The screen's own layer: pictures and texts in layer order, then the GUI.
     void drawOverlay(Engine& engine, int width, int height) {
-        drawScreen(engine.scene(), width, height);
+        drawScreen(width, height);
         drawGui(engine.gui(), width, height);
     }
 
-    static Sun findSun(const Scene& scene) {
+    static Sun findSun(const std::vector<const Light*>& lights) {
         Sun sun;
-        for (const Light* light : scene.componentsOfType<Light>()) {
+        for (const Light* light : lights) {
             if (!light->enabled()) continue;
             const Vec3 forward = light->transform().forward();
             if (glm::length(forward) > 0.0f) sun.direction = forward;
@@ -501,7 +558,7 @@ struct SceneRenderer::Impl {
     std::vector<MeshItem> gatherMeshes(Engine& engine) {
         std::vector<MeshItem> items;
         batches.beginFrame(engine.sceneLoads());
-        for (const Renderer* r : engine.scene().componentsOfType<Renderer>()) {
+        for (const Renderer* r : parts.renderers) {
             if (!r->enabled() || !r->visible || !r->mesh) continue;
             const GpuMesh* gpu = meshes.get(r->mesh);
             if (!gpu) continue;
@@ -694,11 +751,22 @@ struct SceneRenderer::Impl {
         }
         const auto count = static_cast<GLsizei>(run.size());
         glDrawElementsInstanced(GL_TRIANGLES, lead.gpu->indexCount, GL_UNSIGNED_INT, nullptr, count);
+        flushEvery(lead.gpu->indexCount / 3 * count);
         // The mesh's own draws read no copies.
         for (const auto& attribute : attributes)
             glDisableVertexAttribArray(static_cast<GLuint>(attribute[0]));
         ++stats.drawCalls;
         stats.triangles += lead.gpu->indexCount / 3 * count;
+    }
+
+    // Counts a world draw's triangles, flushing once kFlushTriangles have gathered (when flushing is on).
+    void flushEvery(long triangles) {
+        if (unflushedTriangles < 0) return;
+        unflushedTriangles += triangles;
+        if (unflushedTriangles < kFlushTriangles) return;
+        glFlush();
+        unflushedTriangles = 0;
+        ++stats.flushes;
     }
 
     void drawMesh(const MeshItem& item) {
@@ -712,6 +780,7 @@ struct SceneRenderer::Impl {
         glFrontFace(item.mirrored ? GL_CCW : GL_CW);
         glBindVertexArray(item.gpu->vao);
         glDrawElements(GL_TRIANGLES, item.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+        flushEvery(item.gpu->indexCount / 3);
         ++stats.drawCalls;
         if (!item.renderer) ++stats.batchDrawCalls;
         stats.triangles += item.gpu->indexCount / 3;
@@ -776,6 +845,18 @@ struct SceneRenderer::Impl {
         return {Vec3(x, y, 0), Vec3(x + w, y, 0), Vec3(x, y + h, 0), Vec3(x + w, y + h, 0)};
     }
 
+    // The sampler for a screen picture of that size at those corners: where it lands pixel for pixel
+    // (upright, on whole pixels, at its own size), every pixel's centre falls on a texel's centre and the
+    // nearest texel is what filtering would give, at a fraction of the rasteriser's cost.
+    GLuint screenSampler(const std::array<Vec3, 4>& corners, int textureWidth, int textureHeight) const {
+        const Vec3 &a = corners[0], &b = corners[1], &c = corners[2], &d = corners[3];
+        const bool upright = a.y == b.y && c.y == d.y && a.x == c.x && b.x == d.x;
+        const bool whole = a.x == std::round(a.x) && a.y == std::round(a.y);
+        const bool ownSize =
+            d.x - a.x == static_cast<float>(textureWidth) && d.y - a.y == static_cast<float>(textureHeight);
+        return upright && whole && ownSize ? exactSampler : flatSampler;
+    }
+
     // The pixel size to rasterise a label at: about its size on screen, in steps of two, so that it is never
     // shrunk more than twice and needs no mipmaps (which stall the software rasteriser's draws).
     static int labelRaster(int size, float emWorld, float depth, const View& view, int screenHeight) {
@@ -789,10 +870,10 @@ struct SceneRenderer::Impl {
         return std::min(raster, finest);
     }
 
-    void drawText3D(const Scene& scene, const View& view, int screenHeight) {
+    void drawText3D(const View& view, int screenHeight) {
         std::vector<const Text3D*> labels;
         const float range = viewRange(view, options);
-        for (const Text3D* t : scene.componentsOfType<Text3D>()) {
+        for (const Text3D* t : parts.labels) {
             if (!t->enabled() || t->text.empty() || t->color.a <= 0.0f) continue;
             if (options.drawDistance > 0.0f &&
                 glm::distance(t->transform().position(), view.position) > range)
@@ -828,18 +909,8 @@ struct SceneRenderer::Impl {
         glDisable(GL_DEPTH_TEST);
     }
 
-    void drawScreen(const Scene& scene, int width, int height) {
-        std::vector<ScreenItem> order;
-        for (const Object* o : scene.objects()) {
-            if (o->destroyed() || !o->activeInHierarchy()) continue;
-            for (const auto& c : o->components()) {
-                if (!c->enabled()) continue;
-                if (const auto* t = dynamic_cast<const ScreenTexture*>(c.get()); t && t->texture)
-                    order.push_back({t->layerOrder(), t, nullptr});
-                else if (const auto* s = dynamic_cast<const ScreenText*>(c.get()); s && !s->text.empty())
-                    order.push_back({s->layerOrder(), nullptr, s});
-            }
-        }
+    void drawScreen(int width, int height) {
+        std::vector<ScreenItem>& order = parts.screen;
         if (order.empty()) return;
         std::stable_sort(order.begin(), order.end(),
                          [](const ScreenItem& a, const ScreenItem& b) { return a.order < b.order; });
@@ -853,7 +924,9 @@ struct SceneRenderer::Impl {
                 const Rect r = t.drawRect(width, height);
                 if (r.width == 0.0f || r.height == 0.0f) continue;
                 // 0.5 is the picture as it is: the tint doubles the colour.
-                drawQuad(screenCorners(r.x, r.y, r.width, r.height), textures.get(t.texture).id, flatSampler,
+                const GpuTexture& picture = textures.get(t.texture);
+                const auto quad = screenCorners(r.x, r.y, r.width, r.height);
+                drawQuad(quad, picture.id, screenSampler(quad, picture.width, picture.height),
                          t.color * 2.0f);
             } else {
                 const ScreenText& s = *item.text;
@@ -865,8 +938,8 @@ struct SceneRenderer::Impl {
                 const Vec2 texSize(static_cast<float>(tex->width), static_cast<float>(tex->height));
                 // Whole pixels keep the glyphs crisp.
                 const Vec2 corner = glm::round(anchoredBottomLeft(s.anchor, at, texSize));
-                drawQuad(screenCorners(corner.x, corner.y, texSize.x, texSize.y), tex->id, flatSampler,
-                         s.color);
+                const auto quad = screenCorners(corner.x, corner.y, texSize.x, texSize.y);
+                drawQuad(quad, tex->id, screenSampler(quad, tex->width, tex->height), s.color);
             }
         }
     }
@@ -895,14 +968,17 @@ struct SceneRenderer::Impl {
             const Vec2 place = anchorPlace(anchor);
             const float x = r.x + (r.width - size.x) * place.x;
             const float y = r.y + (r.height - size.y) * place.y;
-            drawQuad(corners(m, Rect{std::round(x), std::round(y), size.x, size.y}), tex->id, flatSampler,
-                     tint);
+            const auto quad = corners(m, Rect{std::round(x), std::round(y), size.x, size.y});
+            drawQuad(quad, tex->id, screenSampler(quad, tex->width, tex->height), tint);
         };
         for (const GuiCommand& c : commands) {
             switch (c.kind) {
             case GuiCommand::Kind::Texture:
-                if (c.image && c.tint.a > 0.0f)
-                    drawQuad(corners(c.matrix, c.rect), textures.get(c.image).id, flatSampler, c.tint);
+                if (c.image && c.tint.a > 0.0f) {
+                    const GpuTexture& picture = textures.get(c.image);
+                    const auto quad = corners(c.matrix, c.rect);
+                    drawQuad(quad, picture.id, screenSampler(quad, picture.width, picture.height), c.tint);
+                }
                 break;
             case GuiCommand::Kind::Label:
                 label(c.matrix, c.rect, c.text, c.style.fontSize, c.style.alignment,

@@ -19,6 +19,7 @@ struct RenderStats {
     int textsCached = 0;             // rasterised texts kept
     int batchDrawCalls = 0;          // draws of merged scenery
     int batchedRenderers = 0;        // renderers drawn inside those merged meshes
+    int flushes = 0;                 // flushes in the world's draws, for a software rasteriser to start on
 };
 
 // Draws the running scene with OpenGL 3.3: every camera by depth (background colour, lit meshes with their

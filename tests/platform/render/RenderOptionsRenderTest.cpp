@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -268,5 +269,30 @@ TEST_F(RenderOptionsRender, ASmallerSceneIsStretchedWhileScreenPicturesKeepTheir
         // The screen picture exactly on its pixels, edges sharp.
         EXPECT_EQ(countUnlike(image, Color(0, 1, 0, 1), 0.02f, Rect{10, 10, 7, 5}), 0);
         EXPECT_EQ(countUnlike(image, kSky, 0.02f, Rect{0, 0, 9, 30}), 0);
+    }
+}
+
+TEST_F(RenderOptionsRender, ASoftwareRasteriserIsGivenTheWorldInFlushesOnlyWithoutMultisampling) {
+    start([](platform::Scene& s) {
+        addCamera(s, Vec3(0, 0, -10), Vec3(0, 0, 1), kSky);
+        // Three meshes of more than the triangles between flushes each (64 × 40 quads, less the poles).
+        for (int i = 0; i < 3; ++i)
+            addMesh(s, MB::sphere(1.0f, MB::kWhite, 64, 40), Vec3(-3.0f + 3.0f * i, 0, 0), kRed);
+    });
+    const std::string device = probe.renderer().deviceName();
+    const bool software =
+        device.find("llvmpipe") != std::string::npos || device.find("softpipe") != std::string::npos;
+    struct Case {
+        int samples;
+        int flushes;
+    };
+    for (const Case c : {Case{0, software ? 3 : 0}, Case{4, 0}}) {
+        SCOPED_TRACE(c.samples);
+        game.engine.setRenderOptions(RenderOptions{1.0f, c.samples, true, 0.0f});
+        const platform::Image image = frame();
+        ASSERT_GT(stats().triangles, 3 * 4000);
+        EXPECT_EQ(stats().drawCalls, 3);
+        EXPECT_EQ(stats().flushes, c.flushes);
+        EXPECT_GT(countUnlike(image, kSky, 0.1f), 0);
     }
 }
