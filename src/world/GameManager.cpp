@@ -74,7 +74,7 @@ namespace {
 
 // The goal's distance in whole metres, as the caption shows it.
 long long goalMetres(float metres) {
-    return std::isfinite(metres) ? std::llround(std::clamp(metres, 0.0f, 1e7f)) : 0;
+    return std::isfinite(metres) ? platform::roundHalfAway(std::clamp(metres, 0.0f, 1e7f)) : 0;
 }
 
 bool goalBehind(float degrees) {
