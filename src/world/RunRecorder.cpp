@@ -94,12 +94,14 @@ void RunRecorder::fixedUpdate() {
     if (player && run_.steps.size() < RunRecording::kMaxSteps) {
         const platform::VehicleController* vehicle = vehicleOf(*player);
         const platform::Transform& t = player->transform();
-        run_.steps.push_back(PackStep(t.position(), t.rotation(), vehicle ? vehicle->wheelSteerAngle() : 0.0f,
+        const platform::Vec3 position = t.position();
+        const platform::Quat rotation = t.rotation();
+        run_.steps.push_back(PackStep(position, rotation, vehicle ? vehicle->wheelSteerAngle() : 0.0f,
                                       vehicle ? vehicle->steerInput() : 0.0f,
                                       vehicle ? vehicle->accelInput() : 0.0f, vehicle && vehicle->handBrake));
-        run_.finalPosition = t.position();
-        run_.finalRotation = t.rotation();
-        passSavePoints(t.position());
+        run_.finalPosition = position;
+        run_.finalRotation = rotation;
+        passSavePoints(position);
     }
     if (ghost_ && mscript_ghost) {
         const std::size_t at = std::min(static_cast<std::size_t>(step_), ghost_->steps.size() - 1);
