@@ -52,5 +52,13 @@ inline long long roundHalfAway(float x) {
     if (rest <= -0.5f) return whole - 1;
     return whole;
 }
+// The same for a double: std::llround's result for any finite `x` whose result fits in a long long.
+inline long long roundHalfAway(double x) {
+    const long long whole = static_cast<long long>(x);
+    const double rest = x - static_cast<double>(whole);
+    if (rest >= 0.5) return whole + 1;
+    if (rest <= -0.5) return whole - 1;
+    return whole;
+}
 
 } // namespace platform

@@ -54,3 +54,32 @@ TEST(MathTest, RoundHalfAwayMatchesTheLibraryAcrossTheRange) {
             ASSERT_EQ(platform::roundHalfAway(x), std::llround(x)) << x;
     }
 }
+
+// The double one too, at the halves, beside them and where doubles have no fraction left.
+TEST(MathTest, RoundHalfAwayOfADoubleMatchesTheLibrary) {
+    const double below = std::nextafter(0.5, 0.0);
+    for (const double x : {0.0,
+                           -0.0,
+                           0.5,
+                           -0.5,
+                           below,
+                           -below,
+                           1.5,
+                           -1.5,
+                           2.5,
+                           599.5,
+                           599.49999999999989,
+                           59999399.5,
+                           59999400.0,
+                           5999998.5,
+                           4503599627370495.5,
+                           4503599627370496.0,
+                           9007199254740993.0,
+                           -9007199254740993.0,
+                           1e18,
+                           -1e18,
+                           1e-300})
+        EXPECT_EQ(platform::roundHalfAway(x), std::llround(x)) << x;
+    for (double x = -1e7; x <= 1e7; x += 4099.37)
+        ASSERT_EQ(platform::roundHalfAway(x), std::llround(x)) << x;
+}
