@@ -21,14 +21,33 @@ constexpr float kCrash = 5.0f;
 // The engine clip's speed as made (see the game's sound set).
 constexpr float kClipRpm = 1500.0f;
 
-float follow(float value, float target, float rate, float dt) {
-    return value + (target - value) * (1.0f - std::exp(-rate * dt));
-}
-
 std::uint32_t bitsOf(float value) {
     std::uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     return bits;
+}
+
+// The share of the way an easing covers in a step, kept for the exponent it was worked out for: the step
+// mostly stays the same, so the library call mostly goes.
+struct EaseShare {
+    bool known = false;
+    std::uint32_t exponentBits = 0;
+    float share = 0.0f;
+};
+
+// Every car eases alike: one kept share per easing is enough.
+EaseShare g_rpmShare;
+EaseShare g_fadeShare;
+
+float follow(float value, float target, float rate, float dt, EaseShare& kept) {
+    const float exponent = -rate * dt;
+    const std::uint32_t bits = bitsOf(exponent);
+    if (!kept.known || kept.exponentBits != bits) {
+        kept.share = 1.0f - std::exp(exponent);
+        kept.exponentBits = bits;
+        kept.known = true;
+    }
+    return value + (target - value) * kept.share;
 }
 
 // Whether `value` is what `sent` says the voice was last set to; if not, notes it as set now.
@@ -128,7 +147,7 @@ void CarSound::fixedUpdate() {
     } else {
         target = kIdleRpm + std::abs(speed) * 250.0f;
     }
-    rpm_ = follow(rpm_, target, 18.0f, dt);
+    rpm_ = follow(rpm_, target, 18.0f, dt, g_rpmShare);
     reverse_ = gear_ == -1 ? std::clamp(-speed / std::max(t.topReverseSpeed, 1.0f), 0.0f, 1.0f) : 0.0f;
 
     // Tyres: the slide Bullet reports, and a locked-up squeal under a hard stop.
@@ -178,7 +197,7 @@ void CarSound::update() {
     const platform::Time& time = engine().time();
     // Silence while paused or behind an advert, eased over a few frames of real time.
     const bool audible = time.timeScale > 0.0f && !engine().ads().showing();
-    fade_ = follow(fade_, audible ? 1.0f : 0.0f, 20.0f, time.unscaledDeltaTime);
+    fade_ = follow(fade_, audible ? 1.0f : 0.0f, 20.0f, time.unscaledDeltaTime, g_fadeShare);
     if (fade_ < 0.001f && !audible) fade_ = 0.0f;
 
     const float throttle = std::max(car_->accelInput(), 0.0f);

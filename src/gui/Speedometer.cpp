@@ -1,5 +1,6 @@
 #include "gui/Speedometer.h"
 
+#include "platform/Math.h"
 #include "platform/Object.h"
 #include "platform/Scene.h"
 #include "state/ObjectNames.h"
@@ -9,7 +10,7 @@
 long long SpeedKmh(float metresPerSecond) {
     const float kmh = std::fabs(metresPerSecond) * 3.6f;
     // Past 9999 km/h something has gone wrong; the readout does not grow wider for it.
-    return std::isfinite(kmh) ? std::llround(std::fmin(kmh, 9999.0f)) : 0;
+    return std::isfinite(kmh) ? platform::roundHalfAway(std::fmin(kmh, 9999.0f)) : 0;
 }
 
 std::string SpeedText(float metresPerSecond) {

@@ -20,7 +20,8 @@ void Gui::record(GuiCommand::Kind kind, Rect rect, ImageRef image, const std::st
         rect.x += openRect_.x;
         rect.y += openRect_.y;
     }
-    GuiCommand c;
+    // Built where it is kept: a GUI pass records a few of these every frame.
+    GuiCommand& c = commands_.emplace_back();
     c.kind = kind;
     c.rect = rect;
     c.matrix = matrix;
@@ -29,7 +30,6 @@ void Gui::record(GuiCommand::Kind kind, Rect rect, ImageRef image, const std::st
     c.tint = color;
     c.style = style;
     c.windowId = openWindow_;
-    commands_.push_back(std::move(c));
 }
 
 void Gui::drawTexture(Rect rect, ImageRef image) {

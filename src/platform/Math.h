@@ -43,5 +43,22 @@ float smoothDamp(float current, float target, float& velocity, float smoothTime,
                  float maxSpeed = 1e30f);
 // The fraction `rate × deltaTime` clamped to 0..1, for per-frame smooth following.
 float followFraction(float rate, float deltaTime);
+// The nearest whole number, halves away from zero: std::llround's result for any finite `x` whose result fits
+// in a long long, without the library call (inline: it runs for every number packed each step).
+inline long long roundHalfAway(float x) {
+    const long long whole = static_cast<long long>(x); // toward zero
+    const float rest = x - static_cast<float>(whole);  // exact: a float's fraction is a float
+    if (rest >= 0.5f) return whole + 1;
+    if (rest <= -0.5f) return whole - 1;
+    return whole;
+}
+// The same for a double: std::llround's result for any finite `x` whose result fits in a long long.
+inline long long roundHalfAway(double x) {
+    const long long whole = static_cast<long long>(x);
+    const double rest = x - static_cast<double>(whole);
+    if (rest >= 0.5) return whole + 1;
+    if (rest <= -0.5) return whole - 1;
+    return whole;
+}
 
 } // namespace platform

@@ -13,10 +13,14 @@ Transform* Transform::parent() const {
 }
 
 Mat4 Transform::localToWorld() const {
-    Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1.0f), localScale_);
-    if (Transform* p = parent()) return p->localToWorld() * local;
-    return local;
+    // Parents that stand still under a moving root (a camera's dial) keep their local matrix.
+    if (localMatrixVersion_ != version_) {
+        localMatrix_ = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                       glm::scale(Mat4(1.0f), localScale_);
+        localMatrixVersion_ = version_;
+    }
+    if (Transform* p = parent()) return p->localToWorld() * localMatrix_;
+    return localMatrix_;
 }
 
 namespace {

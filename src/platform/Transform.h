@@ -48,6 +48,12 @@ public:
         localRotation_ = glm::normalize(q);
         moved(true);
     }
+    // Sets a local rotation that setLocalRotation normalised before, as it is (the same result, without
+    // normalising it again).
+    void setNormalizedLocalRotation(Quat unit) {
+        localRotation_ = unit;
+        moved(true);
+    }
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s) {
         localScale_ = s;
@@ -112,6 +118,9 @@ private:
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_ = identityRotation();
     Vec3 localScale_{1, 1, 1};
+    // The local matrix as last worked out, for the stamp it was worked out at (0: never).
+    mutable std::uint64_t localMatrixVersion_ = 0;
+    mutable Mat4 localMatrix_{1.0f};
 };
 
 } // namespace platform

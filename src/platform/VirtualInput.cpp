@@ -28,8 +28,10 @@ void VirtualInput::remove(const std::shared_ptr<VirtualAxis>& axis) {
     if (it != axes_.end() && it->second == axis) axes_.erase(it);
 }
 float VirtualInput::value(const std::string& name) const {
-    auto a = find(name);
-    return std::clamp((a ? a->value() : 0.0f) + keyValue(name), -1.0f, 1.0f);
+    // Read in place: a copy of the handle would count its holders up and down at every ask.
+    auto it = axes_.find(name);
+    const float axis = it != axes_.end() && it->second ? it->second->value() : 0.0f;
+    return std::clamp(axis + keyValue(name), -1.0f, 1.0f);
 }
 float VirtualInput::keyValue(const std::string& name) const {
     auto it = keys_.find(name);

@@ -1,5 +1,7 @@
 #include "state/LevelResults.h"
 
+#include "platform/Math.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -25,10 +27,13 @@ std::string StarsText(int stars) {
 
 long long LapTimeTenths(float seconds) {
     // Tenths first, so 59.96 s reads 1:00.0 and never 0:60.0.
-    double tenths = std::round(static_cast<double>(seconds) * 10.0);
-    if (!(tenths > 0.0)) tenths = 0.0;
-    tenths = std::min(tenths, 99999.0 * 600.0);
-    return static_cast<long long>(tenths);
+    // Rounded halves away from zero; nothing below a half tenth (nor what is not a number), and at most
+    // 99999 minutes.
+    constexpr double kLongest = 99999.0 * 600.0;
+    const double tenths = static_cast<double>(seconds) * 10.0;
+    if (!(tenths >= 0.5)) return 0;
+    if (tenths >= kLongest) return static_cast<long long>(kLongest);
+    return platform::roundHalfAway(tenths);
 }
 
 std::string LapTimeText(float seconds) {

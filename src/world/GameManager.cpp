@@ -55,10 +55,11 @@ std::optional<std::int32_t> levelNumberOf(const std::optional<std::string>& leve
 long long CountdownSeconds(float secondsLeft) {
     // Whole seconds first, so 59.6 s reads 1:00 and never 0:60. Past 99999 minutes the clock just stops.
     constexpr double kLongest = 99999.0 * 60.0 + 59.0;
-    double whole = std::round(static_cast<double>(secondsLeft));
-    if (!(whole > 0.0)) whole = 0.0; // also not a number
-    if (whole > kLongest) whole = kLongest;
-    return static_cast<long long>(whole);
+    // Rounded halves away from zero; nothing below half a second, nor what is not a number.
+    const double seconds = static_cast<double>(secondsLeft);
+    if (!(seconds >= 0.5)) return 0;
+    if (seconds >= kLongest) return static_cast<long long>(kLongest);
+    return platform::roundHalfAway(seconds);
 }
 
 std::string CountdownText(float secondsLeft) {
@@ -74,7 +75,7 @@ namespace {
 
 // The goal's distance in whole metres, as the caption shows it.
 long long goalMetres(float metres) {
-    return std::isfinite(metres) ? std::llround(std::clamp(metres, 0.0f, 1e7f)) : 0;
+    return std::isfinite(metres) ? platform::roundHalfAway(std::clamp(metres, 0.0f, 1e7f)) : 0;
 }
 
 bool goalBehind(float degrees) {

@@ -50,15 +50,20 @@ void RunRecorder::findSavePoints() {
         const platform::Transform& t = point->transform();
         // The car's middle is inside once its nose has reached the line, and until its tail has left it.
         constexpr float kCarHalfLength = 2.2f;
+        const platform::Vec3 half = box->size() * 0.5f + platform::Vec3(0.0f, 0.5f, kCarHalfLength);
+        const float reach = glm::length(half) * 1.01f + 0.01f;
         savePoints_.push_back(Line{point->object().name(), t.position() + t.rotation() * box->center(),
-                                   glm::inverse(t.rotation()),
-                                   box->size() * 0.5f + platform::Vec3(0.0f, 0.5f, kCarHalfLength)});
+                                   glm::inverse(t.rotation()), half, reach * reach});
     }
 }
 
 void RunRecorder::passSavePoints(platform::Vec3 carPosition) {
     for (const Line& line : savePoints_) {
-        const platform::Vec3 local = line.inverse * (carPosition - line.at);
+        // Far from the line the turn into its frame is spared (it keeps lengths, so nothing there can count).
+        const platform::Vec3 away = carPosition - line.at;
+        const float awaySquared = glm::dot(away, away);
+        if (awaySquared > line.reachSquared && std::isfinite(awaySquared)) continue;
+        const platform::Vec3 local = line.inverse * away;
         if (std::fabs(local.x) > line.half.x || std::fabs(local.y) > line.half.y ||
             std::fabs(local.z) > line.half.z)
             continue;
@@ -94,12 +99,14 @@ void RunRecorder::fixedUpdate() {
     if (player && run_.steps.size() < RunRecording::kMaxSteps) {
         const platform::VehicleController* vehicle = vehicleOf(*player);
         const platform::Transform& t = player->transform();
-        run_.steps.push_back(PackStep(t.position(), t.rotation(), vehicle ? vehicle->wheelSteerAngle() : 0.0f,
+        const platform::Vec3 position = t.position();
+        const platform::Quat rotation = t.rotation();
+        run_.steps.push_back(PackStep(position, rotation, vehicle ? vehicle->wheelSteerAngle() : 0.0f,
                                       vehicle ? vehicle->steerInput() : 0.0f,
                                       vehicle ? vehicle->accelInput() : 0.0f, vehicle && vehicle->handBrake));
-        run_.finalPosition = t.position();
-        run_.finalRotation = t.rotation();
-        passSavePoints(t.position());
+        run_.finalPosition = position;
+        run_.finalRotation = rotation;
+        passSavePoints(position);
     }
     if (ghost_ && mscript_ghost) {
         const std::size_t at = std::min(static_cast<std::size_t>(step_), ghost_->steps.size() - 1);

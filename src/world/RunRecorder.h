@@ -66,6 +66,9 @@ private:
         platform::Vec3 at{0};
         platform::Quat inverse = platform::identityRotation(); // from the world into the line's frame
         platform::Vec3 half{0}; // half the space across, up and along that counts as passing
+        // The square of a distance from `at` beyond which no turn of the line's box can reach, with room to
+        // spare for rounding: a car farther away has not passed.
+        float reachSquared = 0.0f;
     };
     void findSavePoints();
     void passSavePoints(platform::Vec3 carPosition);

@@ -1,6 +1,7 @@
 #include "world/RunRecording.h"
 
 #include "platform/DurableFile.h"
+#include "platform/Math.h"
 #include "platform/Time.h"
 
 #include <algorithm>
@@ -66,12 +67,12 @@ private:
 
 std::int16_t unitToShort(float v) {
     if (!std::isfinite(v)) return 0;
-    return static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+    return static_cast<std::int16_t>(platform::roundHalfAway(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
 }
 
 std::int8_t unitToByte(float v) {
     if (!std::isfinite(v)) return 0;
-    return static_cast<std::int8_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 127.0f));
+    return static_cast<std::int8_t>(platform::roundHalfAway(std::clamp(v, -1.0f, 1.0f) * 127.0f));
 }
 
 } // namespace
@@ -98,7 +99,8 @@ RunStep PackStep(platform::Vec3 position, platform::Quat rotation, float wheelSt
     s.qz = unitToShort(q.z);
     s.qw = unitToShort(q.w);
     const float halfDegrees = std::isfinite(wheelSteerDegrees) ? wheelSteerDegrees * 2.0f : 0.0f;
-    s.wheelSteer = static_cast<std::int8_t>(std::lround(std::clamp(halfDegrees, -127.0f, 127.0f)));
+    s.wheelSteer =
+        static_cast<std::int8_t>(platform::roundHalfAway(std::clamp(halfDegrees, -127.0f, 127.0f)));
     s.steer = unitToByte(steer);
     s.accel = unitToByte(accel);
     s.handBrake = handBrake ? 1 : 0;

@@ -24,10 +24,10 @@ public:
         const platform::Quat from = transform.localRotation();
         if (!productKnown_ || std::memcmp(&from, &productOf_, sizeof from) != 0) {
             productOf_ = from;
-            product_ = from * turn_;
+            product_ = glm::normalize(from * turn_);
             productKnown_ = true;
         }
-        transform.setLocalRotation(product_);
+        transform.setNormalizedLocalRotation(product_);
     }
 
 private:
@@ -36,7 +36,7 @@ private:
     bool known_ = false;
     std::uint32_t degreesBits_ = 0; // the angle `turn_` is for
     platform::Quat turn_ = platform::identityRotation();
-    bool productKnown_ = false; // product_ is productOf_ * turn_
+    bool productKnown_ = false; // product_ is productOf_ * turn_, normalised
     platform::Quat productOf_ = platform::identityRotation();
     platform::Quat product_ = platform::identityRotation();
 };
