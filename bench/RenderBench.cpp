@@ -109,6 +109,8 @@ void renderScene(benchmark::State& state, const std::string& scene, platform::Gr
     state.counters["batched"] = renderer.stats().batchedRenderers;
     state.counters["triangles"] = renderer.stats().triangles;
     state.counters["flushes"] = renderer.stats().flushes;
+    state.counters["msaa"] = renderer.stats().multisamples;
+    state.counters["smoothed"] = renderer.stats().smoothedEdges;
     state.counters["fragments"] = fragments;
 }
 

@@ -268,6 +268,9 @@ struct SceneRenderer::Impl {
     long namedFrame = -1;
     int maxSamples = 0;
     bool softwareRasteriser = false;
+    // Smooths the edges of a scene drawn without multisampling (no id where it did not build).
+    ShaderProgram smoothProgram;
+    GLint smoothScene = -1;
     // Triangles of the world's draws since the last flush; flushing is on (not negative) only where it
     // lets the rasteriser start early (see kFlushTriangles).
     long unflushedTriangles = -1;
@@ -291,6 +294,10 @@ struct SceneRenderer::Impl {
         flatSampler = makeSampler(GL_CLAMP_TO_EDGE, GL_LINEAR);
         exactSampler = makeSampler(GL_CLAMP_TO_EDGE, GL_NEAREST, GL_NEAREST);
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        std::string smoothError;
+        smoothProgram = ShaderProgram::build(render::shaders::kSmoothVertex, render::shaders::kSmoothFragment,
+                                             render::buildDialect(), smoothError);
+        smoothScene = smoothProgram.uniform("uScene");
         const auto* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         const std::string deviceName = device ? device : "";
         softwareRasteriser = deviceName.find("llvmpipe") != std::string::npos ||
@@ -364,6 +371,7 @@ struct SceneRenderer::Impl {
         GLuint framebuffer = 0, color = 0, depth = 0;
         int width = 0, height = 0, samples = 0;
         bool withDepth = false;
+        bool colorTexture = false; // colour in a texture (not multisampled) that a shader reads
     };
     Surface output;       // what renderOffscreen draws into and capture reads
     Surface sceneSurface; // the 3D scene when it is multisampled or drawn at a fraction of the screen
@@ -383,8 +391,11 @@ struct SceneRenderer::Impl {
 
     static void release(Surface& s) {
         if (s.framebuffer) glDeleteFramebuffers(1, &s.framebuffer);
-        for (GLuint rb : {s.color, s.depth})
-            if (rb) glDeleteRenderbuffers(1, &rb);
+        if (s.color && s.colorTexture)
+            glDeleteTextures(1, &s.color);
+        else if (s.color)
+            glDeleteRenderbuffers(1, &s.color);
+        if (s.depth) glDeleteRenderbuffers(1, &s.depth);
         s = Surface{};
     }
 
@@ -400,19 +411,32 @@ struct SceneRenderer::Impl {
     }
 
     // Makes the surface that size and kind if it is not already; false (and no surface) if it cannot be.
-    static bool ensure(Surface& s, int width, int height, int samples, bool withDepth) {
+    // With `colorTexture` (and no samples) the colour goes into a texture, for the smoothing pass to read.
+    static bool ensure(Surface& s, int width, int height, int samples, bool withDepth,
+                       bool colorTexture = false) {
+        colorTexture = colorTexture && samples == 0;
         if (s.framebuffer && s.width == width && s.height == height && s.samples == samples &&
-            s.withDepth == withDepth)
+            s.withDepth == withDepth && s.colorTexture == colorTexture)
             return true;
         release(s);
         GLint maxSize = 0;
         glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
         if (width > maxSize || height > maxSize) return false;
-        s = Surface{0, 0, 0, width, height, samples, withDepth};
+        s = Surface{0, 0, 0, width, height, samples, withDepth, colorTexture};
         glGenFramebuffers(1, &s.framebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
-        s.color = renderbuffer(samples, GL_RGBA8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.color);
+        if (colorTexture) {
+            glGenTextures(1, &s.color);
+            glBindTexture(GL_TEXTURE_2D, s.color);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.color, 0);
+        } else {
+            s.color = renderbuffer(samples, GL_RGBA8, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.color);
+        }
         if (withDepth) {
             s.depth = renderbuffer(samples, GL_DEPTH_COMPONENT24, width, height);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, s.depth);
@@ -421,6 +445,23 @@ struct SceneRenderer::Impl {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         if (!complete) release(s);
         return complete;
+    }
+
+    // The scene drawn into the surface's texture, its edges smoothed, over the whole of `framebuffer`.
+    void smoothInto(GLuint framebuffer, int width, int height) {
+        bindForDrawing(framebuffer, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(smoothProgram.id());
+        glUniform1i(smoothScene, 0);
+        glActiveTexture(GL_TEXTURE0);
+        // The world's mipmapped sampler would leave this texture without mipmaps incomplete.
+        glBindSampler(0, 0);
+        glBindTexture(GL_TEXTURE_2D, sceneSurface.color);
+        glBindVertexArray(quadVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindTexture(GL_TEXTURE_2D, 0);
     }
 
     static void blit(GLuint from, int fromWidth, int fromHeight, GLuint to, int toWidth, int toHeight) {
@@ -460,13 +501,19 @@ struct SceneRenderer::Impl {
         stats = RenderStats{};
         options = engine.renderOptions();
         parts.gather(engine.scene());
-        const int samples = options.msaaSamples > 0 ? std::min(options.msaaSamples, maxSamples) : 0;
         const float scale = std::clamp(options.renderScale, 0.5f, 1.0f);
         const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
         const int sceneHeight =
             std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
         const bool scaled = sceneWidth != width || sceneHeight != height;
-        bool own = (samples > 0 || scaled) && ensure(sceneSurface, sceneWidth, sceneHeight, samples, true);
+        // Where multisampling is asked for but would be done in software (where it costs two to three
+        // times the frame) or is missing, the scene's edges are smoothed by a pass over the picture instead.
+        const bool smooth = options.msaaSamples > 0 && !scaled && (softwareRasteriser || maxSamples == 0) &&
+                            smoothProgram.id();
+        const int samples =
+            options.msaaSamples > 0 && !smooth ? std::min(options.msaaSamples, maxSamples) : 0;
+        bool own = (samples > 0 || scaled || smooth) &&
+                   ensure(sceneSurface, sceneWidth, sceneHeight, samples, true, smooth);
         // Without multisampling when the driver will not make that surface.
         if (!own && samples > 0 && scaled) own = ensure(sceneSurface, sceneWidth, sceneHeight, 0, true);
 
@@ -477,15 +524,21 @@ struct SceneRenderer::Impl {
         if (own) {
             bindForDrawing(sceneSurface.framebuffer, sceneWidth, sceneHeight);
             drawScene(engine, sceneWidth, sceneHeight);
-            GLuint from = sceneSurface.framebuffer;
-            // A multisampled surface resolves only into one of its own size and format (which the window's
-            // may not be); the stretch comes after.
-            if (sceneSurface.samples > 0 && (scaled || framebuffer == 0) &&
-                ensure(resolved, sceneWidth, sceneHeight, 0, false)) {
-                blit(from, sceneWidth, sceneHeight, resolved.framebuffer, sceneWidth, sceneHeight);
-                from = resolved.framebuffer;
+            if (sceneSurface.colorTexture) {
+                smoothInto(framebuffer, width, height);
+            } else {
+                GLuint from = sceneSurface.framebuffer;
+                // A multisampled surface resolves only into one of its own size and format (which the
+                // window's may not be); the stretch comes after.
+                if (sceneSurface.samples > 0 && (scaled || framebuffer == 0) &&
+                    ensure(resolved, sceneWidth, sceneHeight, 0, false)) {
+                    blit(from, sceneWidth, sceneHeight, resolved.framebuffer, sceneWidth, sceneHeight);
+                    from = resolved.framebuffer;
+                }
+                blit(from, sceneWidth, sceneHeight, framebuffer, width, height);
             }
-            blit(from, sceneWidth, sceneHeight, framebuffer, width, height);
+            stats.multisamples = sceneSurface.samples;
+            stats.smoothedEdges = sceneSurface.colorTexture;
             // The screen's layer goes on after the resolve: flat pictures gain nothing from multisampling.
             bindForDrawing(framebuffer, width, height);
             drawOverlay(engine, width, height);

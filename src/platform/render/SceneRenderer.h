@@ -20,6 +20,8 @@ struct RenderStats {
     int batchDrawCalls = 0;          // draws of merged scenery
     int batchedRenderers = 0;        // renderers drawn inside those merged meshes
     int flushes = 0;                 // flushes in the world's draws, for a software rasteriser to start on
+    int multisamples = 0;            // samples a pixel the 3D scene was drawn with
+    bool smoothedEdges = false;      // the scene's edges smoothed by a pass in place of multisampling
 };
 
 // Draws the running scene with OpenGL 3.3: every camera by depth (background colour, lit meshes with their

@@ -222,4 +222,82 @@ inline std::string quadFragment(bool panel) {
     return body;
 }
 
+// Smoothing the edges of a scene drawn without multisampling: one triangle over the whole target. A pixel
+// whose brightness differs enough from its neighbours' lies on an edge; the edge runs along rows or along
+// columns, and its other side is the neighbour with the steeper change. Walking a few pixels along the edge
+// both ways, on both sides of it, finds where it ends; a pixel near an end of a stair step is blended towards
+// the other side by as much as it lies from that end, which turns the steps of a slanted edge into a ramp.
+// Lone specks blend with their neighbours. Flat areas keep their pixels. Only exact texel reads: on a
+// software rasteriser each filtered read costs four.
+inline constexpr std::string_view kSmoothVertex = R"(
+void main() {
+    vec2 corner = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1));
+    gl_Position = vec4(corner - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr std::string_view kSmoothFragment = R"(
+uniform sampler2D uScene;
+layout(location = 0) out vec4 fragColor;
+// How far along an edge to look for its ends, each way: two pixels smooth most of a ramp for little work.
+const int kSearch = 2;
+float luma(vec4 c) {
+    return dot(c.rgb, vec3(0.299, 0.587, 0.114));
+}
+ivec2 last;
+vec4 at(ivec2 p) {
+    return texelFetch(uScene, clamp(p, ivec2(0), last), 0);
+}
+void main() {
+    last = textureSize(uScene, 0) - 1;
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec4 centre = texelFetch(uScene, p, 0);
+    vec4 cn = at(p + ivec2(0, 1)), cs = at(p - ivec2(0, 1)), ce = at(p + ivec2(1, 0)), cw = at(p - ivec2(1, 0));
+    float m = luma(centre), n = luma(cn), s = luma(cs), e = luma(ce), w = luma(cw);
+    float lo = min(m, min(min(n, s), min(e, w)));
+    float hi = max(m, max(max(n, s), max(e, w)));
+    float range = hi - lo;
+    fragColor = centre;
+    if (range < max(0.0312, 0.125 * hi)) return;
+
+    // An edge along the rows changes most from row to row; its other side is the steeper neighbour.
+    bool rows = abs(n + s - 2.0 * m) >= abs(w + e - 2.0 * m);
+    vec4 before = rows ? cs : cw, after = rows ? cn : ce;
+    float lb = rows ? s : w, la = rows ? n : e;
+    bool towardsAfter = abs(la - m) > abs(lb - m);
+    vec4 other = towardsAfter ? after : before;
+    float otherLuma = towardsAfter ? la : lb;
+    ivec2 across = (rows ? ivec2(0, 1) : ivec2(1, 0)) * (towardsAfter ? 1 : -1);
+    ivec2 along = rows ? ivec2(1, 0) : ivec2(0, 1);
+    float edgeLuma = 0.5 * (m + otherLuma);
+    float enough = 0.25 * abs(otherLuma - m);
+
+    // Along the edge both ways, reading this side and the other, until their mean leaves the edge's.
+    float endNeg = 0.0, endPos = 0.0;
+    int distNeg = kSearch + 1, distPos = kSearch + 1;
+    for (int k = 1; k <= kSearch; ++k) {
+        if (distNeg > kSearch) {
+            ivec2 q = p - along * k;
+            endNeg = 0.5 * (luma(at(q)) + luma(at(q + across))) - edgeLuma;
+            if (abs(endNeg) >= enough) distNeg = k;
+        }
+        if (distPos > kSearch) {
+            ivec2 q = p + along * k;
+            endPos = 0.5 * (luma(at(q)) + luma(at(q + across))) - edgeLuma;
+            if (abs(endPos) >= enough) distPos = k;
+        }
+    }
+    bool negNearer = distNeg < distPos;
+    float nearest = float(min(distNeg, distPos));
+    // Only the end where the edge turns away from this pixel's side of it makes a ramp.
+    bool turns = ((negNearer ? endNeg : endPos) < 0.0) != (m - edgeLuma < 0.0);
+    float ramp = turns ? 0.5 - nearest / float(distNeg + distPos) : 0.0;
+
+    // A lone speck against its surroundings blends with them.
+    float speck = clamp(abs(0.25 * (n + s + e + w) - m) / range, 0.0, 1.0);
+    speck = (-2.0 * speck + 3.0) * speck * speck;
+    fragColor = mix(centre, other, max(ramp, speck * speck * 0.75));
+}
+)";
+
 } // namespace platform::render::shaders

@@ -286,7 +286,8 @@ TEST_F(RenderOptionsRender, ASoftwareRasteriserIsGivenTheWorldInFlushesOnlyWitho
         int samples;
         int flushes;
     };
-    for (const Case c : {Case{0, software ? 3 : 0}, Case{4, 0}}) {
+    // Multisampling asked of a software rasteriser is met by smoothing a picture drawn without it.
+    for (const Case c : {Case{0, software ? 3 : 0}, Case{4, software ? 3 : 0}}) {
         SCOPED_TRACE(c.samples);
         game.engine.setRenderOptions(RenderOptions{1.0f, c.samples, true, 0.0f});
         const platform::Image image = frame();
@@ -295,4 +296,42 @@ TEST_F(RenderOptionsRender, ASoftwareRasteriserIsGivenTheWorldInFlushesOnlyWitho
         EXPECT_EQ(stats().flushes, c.flushes);
         EXPECT_GT(countUnlike(image, kSky, 0.1f), 0);
     }
+}
+
+TEST_F(RenderOptionsRender, EdgesAreSmoothedByMultisamplingOrWhereThatIsDoneInSoftwareByAPassOverThePicture) {
+    start([](platform::Scene& s) {
+        addCamera(s, Vec3(0, 0, -5), Vec3(0, 0, 1), kSky);
+        // Tilted, so its edges cross the pixel grid on a slant.
+        addMesh(s, MB::box(Vec3(2)), Vec3(0), kRed)
+            .transform()
+            .setRotation(platform::angleAxis(17.0f, Vec3(0, 0, 1)));
+    });
+    const std::string device = probe.renderer().deviceName();
+    const bool software =
+        device.find("llvmpipe") != std::string::npos || device.find("softpipe") != std::string::npos;
+    game.engine.setRenderOptions(RenderOptions{1.0f, 0, true, 0.0f});
+    const platform::Image sharp = frame();
+    EXPECT_EQ(stats().multisamples, 0);
+    EXPECT_FALSE(stats().smoothedEdges);
+    game.engine.setRenderOptions(RenderOptions{1.0f, 4, true, 0.0f});
+    const platform::Image smooth = frame();
+    EXPECT_EQ(stats().smoothedEdges, software);
+    EXPECT_EQ(stats().multisamples, software ? 0 : 4);
+
+    // Pixels between sky and box: the slanted edges' steps become ramps of them.
+    const auto between = [](const platform::Image& image) {
+        int n = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const Vec3 p(pixelAt(image, x, y));
+                const float fromSky = glm::length(p - Vec3(kSky)), fromBox = glm::length(p - Vec3(kRed));
+                n += fromSky > 0.05f && fromBox > 0.05f;
+            }
+        return n;
+    };
+    EXPECT_LT(between(sharp), 10);
+    EXPECT_GT(between(smooth), 60);
+    // Away from the edges nothing changes: the middle of the box and a corner of the sky.
+    EXPECT_EQ(countUnlike(smooth, kRed, 0.01f, Rect{kWidth / 2.0f - 5, kHeight / 2.0f - 5, 10, 10}), 0);
+    EXPECT_EQ(countUnlike(smooth, kSky, 0.01f, Rect{0, 0, 10, 10}), 0);
 }
