@@ -224,9 +224,9 @@ inline std::string quadFragment(bool panel) {
 
 // Smoothing the edges of a scene drawn without multisampling: one triangle over the whole target. A pixel
 // whose brightness differs enough from its neighbours' lies on an edge; the edge runs along rows or along
-// columns, and its other side is the neighbour with the steeper change. Walking a few pixels along the edge
-// both ways, on both sides of it, finds where it ends; a pixel near an end of a stair step is blended towards
-// the other side by as much as it lies from that end, which turns the steps of a slanted edge into a ramp.
+// columns, and its other side is the neighbour with the steeper change. Looking along the edge both ways, on
+// both sides of it, finds where a stair step ends nearby; a pixel near an end is blended towards the other
+// side by as much as it lies from that end, which turns the steps of a slanted edge into a ramp.
 // Lone specks blend with their neighbours. Flat areas keep their pixels. Only exact texel reads: on a
 // software rasteriser each filtered read costs four.
 inline constexpr std::string_view kSmoothVertex = R"(
@@ -239,8 +239,9 @@ void main() {
 inline constexpr std::string_view kSmoothFragment = R"(
 uniform sampler2D uScene;
 layout(location = 0) out vec4 fragColor;
-// How far along an edge to look for its ends, each way: two pixels smooth most of a ramp for little work.
-const int kSearch = 2;
+// How far along an edge to look for its ends, each way: one pixel gives ramps of up to three, and each
+// further one cost a tenth of the frame on a software rasteriser for little to see.
+const int kSearch = 1;
 float luma(vec4 c) {
     return dot(c.rgb, vec3(0.299, 0.587, 0.114));
 }
