@@ -41,6 +41,11 @@ int differingPixels(const platform::Image& a, const platform::Image& b, int tole
     return n;
 }
 
+// Mesa's rasterisers that run on the CPU, by the driver's name.
+bool isSoftwareRasteriser(const std::string& device) {
+    return device.find("llvmpipe") != std::string::npos || device.find("softpipe") != std::string::npos;
+}
+
 } // namespace
 
 TEST(RenderOptions, PresetsAreTheAgreedOnes) {
@@ -279,9 +284,7 @@ TEST_F(RenderOptionsRender, ASoftwareRasteriserIsGivenTheWorldInFlushesOnlyWitho
         for (int i = 0; i < 3; ++i)
             addMesh(s, MB::sphere(1.0f, MB::kWhite, 64, 40), Vec3(-3.0f + 3.0f * i, 0, 0), kRed);
     });
-    const std::string device = probe.renderer().deviceName();
-    const bool software =
-        device.find("llvmpipe") != std::string::npos || device.find("softpipe") != std::string::npos;
+    const bool software = isSoftwareRasteriser(probe.renderer().deviceName());
     struct Case {
         int samples;
         int flushes;
@@ -306,9 +309,7 @@ TEST_F(RenderOptionsRender, EdgesAreSmoothedByMultisamplingOrWhereThatIsDoneInSo
             .transform()
             .setRotation(platform::angleAxis(17.0f, Vec3(0, 0, 1)));
     });
-    const std::string device = probe.renderer().deviceName();
-    const bool software =
-        device.find("llvmpipe") != std::string::npos || device.find("softpipe") != std::string::npos;
+    const bool software = isSoftwareRasteriser(probe.renderer().deviceName());
     game.engine.setRenderOptions(RenderOptions{1.0f, 0, true, 0.0f});
     const platform::Image sharp = frame();
     EXPECT_EQ(stats().multisamples, 0);
