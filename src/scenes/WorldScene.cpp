@@ -1182,9 +1182,13 @@ void AddWater(Scene& scene, Vec3 centre, Vec2 halfSize) {
 namespace {
 
 // Where an airfield's paving lies across it, in its own space: the runway's middle, the taxiway's middle and
-// the apron's two sides.
+// the apron's two sides; and the sizes and heights that the paving and the grass cut out under it share.
 struct AirfieldLayout {
     float runwayX, taxiX, apronMin, apronMax;
+    static constexpr float kRunwayHalfWidth = 15.0f; // also how far its ends stop short of the field's
+    static constexpr float kTaxiReach = 0.6f;        // of the field's half-length, each way from the middle
+    static constexpr float kApronHalfLength = 75.0f;
+    static constexpr float kRunwayY = 0.04f, kTaxiY = 0.035f, kLinkY = 0.036f, kApronY = 0.045f;
 };
 
 AirfieldLayout airfieldLayout(Vec2 halfSize) {
@@ -1207,12 +1211,14 @@ std::vector<GroundArea> AirportGround(Vec3 centre, Vec2 halfSize, float headingD
         areas.push_back(
             {Vec2(std::min(a.x, b.x), std::min(a.z, b.z)), Vec2(std::max(a.x, b.x), std::max(a.z, b.z)), y});
     };
-    const float road = kRoadWidth * 0.5f;
-    add(Vec2(f.runwayX - 15.0f, -hz + 15.0f), Vec2(f.runwayX + 15.0f, hz - 15.0f), 0.04f);
-    add(Vec2(f.taxiX - road, -hz * 0.6f), Vec2(f.taxiX + road, hz * 0.6f), 0.035f);
-    for (float z : {-hz * 0.6f, hz * 0.6f})
-        add(Vec2(f.taxiX, z - road), Vec2(f.runwayX - 15.0f, z + road), 0.036f);
-    add(Vec2(f.apronMin, -75.0f), Vec2(f.apronMax, 75.0f), 0.045f);
+    using L = AirfieldLayout;
+    const float road = kRoadWidth * 0.5f, runwayHalf = L::kRunwayHalfWidth, taxiZ = hz * L::kTaxiReach;
+    add(Vec2(f.runwayX - runwayHalf, -hz + runwayHalf), Vec2(f.runwayX + runwayHalf, hz - runwayHalf),
+        L::kRunwayY);
+    add(Vec2(f.taxiX - road, -taxiZ), Vec2(f.taxiX + road, taxiZ), L::kTaxiY);
+    for (float z : {-taxiZ, taxiZ})
+        add(Vec2(f.taxiX, z - road), Vec2(f.runwayX - runwayHalf, z + road), L::kLinkY);
+    add(Vec2(f.apronMin, -L::kApronHalfLength), Vec2(f.apronMax, L::kApronHalfLength), L::kApronY);
     return areas;
 }
 
@@ -1231,18 +1237,21 @@ void AddAirport(Scene& scene, MeshChunks& buildings, MeshChunks& props, Vec3 cen
     // Runway, taxiway and apron.
     const float runwayX = layout.runwayX, taxiX = layout.taxiX;
     MeshChunks runway("Runway", 2000.0f), taxi("Taxiway", 2000.0f), apron("Apron", 2000.0f);
-    runway.add(stripMesh({Vec3(runwayX, 0, -hz + 15), Vec3(runwayX, 0, hz - 15)}, 30.0f, 0.04f, 40.0f, false),
+    using L = AirfieldLayout;
+    const float runwayHalf = L::kRunwayHalfWidth, taxiZ = hz * L::kTaxiReach;
+    runway.add(stripMesh({Vec3(runwayX, 0, -hz + runwayHalf), Vec3(runwayX, 0, hz - runwayHalf)},
+                         2.0f * runwayHalf, L::kRunwayY, 40.0f, false),
                field);
-    taxi.add(
-        stripMesh({Vec3(taxiX, 0, -hz * 0.6f), Vec3(taxiX, 0, hz * 0.6f)}, kRoadWidth, 0.035f, 12.0f, false),
-        field);
-    for (float z : {-hz * 0.6f, hz * 0.6f})
-        taxi.add(
-            stripMesh({Vec3(taxiX, 0, z), Vec3(runwayX - 15.0f, 0, z)}, kRoadWidth, 0.036f, 12.0f, false),
-            field);
+    taxi.add(stripMesh({Vec3(taxiX, 0, -taxiZ), Vec3(taxiX, 0, taxiZ)}, kRoadWidth, L::kTaxiY, 12.0f, false),
+             field);
+    for (float z : {-taxiZ, taxiZ})
+        taxi.add(stripMesh({Vec3(taxiX, 0, z), Vec3(runwayX - runwayHalf, 0, z)}, kRoadWidth, L::kLinkY,
+                           12.0f, false),
+                 field);
     const float apronMin = layout.apronMin, apronMax = layout.apronMax;
-    apron.add(mb::plane(Vec2(apronMax - apronMin, 150.0f), Vec2((apronMax - apronMin) / 12.0f, 12.5f)),
-              at(Vec3((apronMin + apronMax) * 0.5f, 0.045f, 0)));
+    apron.add(mb::plane(Vec2(apronMax - apronMin, 2.0f * L::kApronHalfLength),
+                        Vec2((apronMax - apronMin) / 12.0f, 12.5f)),
+              at(Vec3((apronMin + apronMax) * 0.5f, L::kApronY, 0)));
     runway.build(scene, nullptr, GameArt::RunwayTexture());
     taxi.build(scene, nullptr, GameArt::RoadTexture());
     apron.build(scene, nullptr, GameArt::AsphaltTexture());
