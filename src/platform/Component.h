@@ -104,7 +104,8 @@ private:
     std::shared_ptr<const void> life_ = std::make_shared<char>(0);
     std::uint64_t order_ = 0; // when it joined its object: the scene's walk order within the object
     std::uint8_t idleHooks_ = 0;
-    bool queuedToStart_ = false; // in the scene's queue of components waiting for onStart
+    std::uint8_t listedHooks_ = 0; // in the scene's list of each per-frame hook whose bit is set
+    bool queuedToStart_ = false;   // in the scene's queue of components waiting for onStart
     bool enabled_ = true;
     bool created_ = false; // onCreate has run
     bool live_ = false;    // onEnable ran without a matching onDisable

@@ -121,7 +121,9 @@ void Scene::wake(Component& c) {
     create(c);
     if (c.enabled_ && !c.live_ && o.activeInHierarchy()) {
         c.live_ = true;
-        if (!c.started_ && !c.queuedToStart_) {
+        if (c.started_) {
+            rejoinHooks(c);
+        } else if (!c.queuedToStart_) {
             c.queuedToStart_ = true;
             toStart_.insert(&c);
         }
@@ -171,11 +173,27 @@ bool Scene::walkOrder(const Component* a, const Component* b) {
 }
 
 void Scene::joinHooks(Component& c) {
-    for (std::size_t hook = 0; hook < hooks_.size(); ++hook) {
-        if (c.idleHooks_ & (1u << hook)) continue;
-        std::vector<Component*>& list = hooks_[hook];
-        // Components usually start in walk order, so this is almost always the end.
-        list.insert(std::upper_bound(list.begin(), list.end(), &c, walkOrder), &c);
+    for (std::size_t hook = 0; hook < hooks_.size(); ++hook)
+        if (!(c.idleHooks_ & (1u << hook))) listIn(hook, c);
+}
+
+void Scene::rejoinHooks(Component& c) {
+    for (std::size_t hook = 0; hook < hooks_.size(); ++hook)
+        if (!((c.idleHooks_ | c.listedHooks_) & (1u << hook))) listIn(hook, c);
+}
+
+void Scene::listIn(std::size_t hook, Component& c) {
+    std::vector<Component*>& list = hooks_[hook];
+    // Components usually start in walk order, so this is almost always the end.
+    const auto at = std::upper_bound(list.begin(), list.end(), &c, walkOrder);
+    const auto place = static_cast<std::size_t>(at - list.begin());
+    list.insert(at, &c);
+    c.listedHooks_ |= static_cast<std::uint8_t>(1u << hook);
+    // Woken during a pass over this list: met later in the pass if it lies further on in the walk, as if it
+    // had never left; the pass's own place moves along with the component it is at.
+    if (pass_.hook == static_cast<int>(hook)) {
+        if (place <= pass_.index) ++pass_.index;
+        ++pass_.end;
     }
 }
 
@@ -218,15 +236,26 @@ void Scene::startPending() {
 template <std::size_t hook, void (Component::*fn)()> void Scene::runHook() {
     std::vector<Component*>& list = hooks_[hook];
     constexpr unsigned bit = 1u << hook;
-    bool anyIdle = false;
-    // Components join the lists only as they start, never during these passes.
-    for (std::size_t i = 0, n = list.size(); i < n; ++i) {
-        Component& c = *list[i];
-        if (!c.live_ || c.object_->destroyed()) continue;
+    bool anyToDrop = false;
+    // Components start only between passes; one woken during this pass is put in its place (listIn).
+    pass_ = {static_cast<int>(hook), 0, list.size()};
+    for (; pass_.index < pass_.end; ++pass_.index) {
+        Component& c = *list[pass_.index];
+        if (!c.live_ || c.object_->destroyed()) {
+            anyToDrop = anyToDrop || !c.live_;
+            continue;
+        }
         (c.*fn)();
-        anyIdle = anyIdle || (c.idleHooks_ & bit);
+        anyToDrop = anyToDrop || (c.idleHooks_ & bit);
     }
-    if (anyIdle) std::erase_if(list, [bit](const Component* c) { return (c->idleHooks_ & bit) != 0; });
+    pass_ = {};
+    if (!anyToDrop) return;
+    // The idle ones for good; the asleep ones until they wake.
+    std::erase_if(list, [bit](Component* c) {
+        if (c->live_ && !(c->idleHooks_ & bit)) return false;
+        c->listedHooks_ = static_cast<std::uint8_t>(c->listedHooks_ & ~bit);
+        return true;
+    });
 }
 
 void Scene::fixedUpdate() {

@@ -113,7 +113,12 @@ private:
     };
     // A started component joins the list of every per-frame hook it may have work in.
     void joinHooks(Component& c);
-    // Calls one per-frame hook on the live components of its list, in walk order; drops the idle ones.
+    // A started component woken again goes back into the lists it left while asleep, in walk order.
+    void rejoinHooks(Component& c);
+    // Puts a component into one hook's list in walk order, keeping a pass over that list on its place.
+    void listIn(std::size_t hook, Component& c);
+    // Calls one per-frame hook on the live components of its list, in walk order; drops the idle ones and
+    // the ones asleep.
     template <std::size_t hook, void (Component::*fn)()> void runHook();
     // Lets go of the components of destroyed objects before they are freed.
     void forgetDestroyed();
@@ -131,8 +136,16 @@ private:
     std::uint64_t nextOrder_ = 1; // objects and components in the order they were made
     // Components woken but not started, and for each per-frame hook (fixed update, update, late update, GUI)
     // the started components that may have work in it: a frame visits only these, not every object.
+    // Asleep components leave these at the next pass over them and come back when they wake.
     std::set<Component*, WalkOrder> toStart_;
     std::array<std::vector<Component*>, 4> hooks_;
+    // The pass under way over one of the lists: its hook (none: -1), where it is and where it ends.
+    struct Pass {
+        int hook = -1;
+        std::size_t index = 0;
+        std::size_t end = 0;
+    };
+    Pass pass_;
 };
 
 } // namespace platform

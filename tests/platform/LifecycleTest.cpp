@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 #include "support/TestEngine.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using platform::Engine;
@@ -329,4 +330,76 @@ TEST_F(LifecycleTest, HooksFollowEnablingAndActivityAfterTheFirstFrames) {
         t.engine.runFrame(0.0f);
         EXPECT_EQ(calls, (std::vector<std::string>{"r:update", "r:late", "r:gui"})) << round;
     }
+}
+
+namespace {
+
+// A recorder whose update also runs what the test gives it.
+class Actor : public Recorder {
+public:
+    std::function<void()> onUpdate;
+    using Recorder::Recorder;
+    void update() override {
+        Recorder::update();
+        if (onUpdate) onUpdate();
+    }
+};
+
+} // namespace
+
+// A component put to sleep and woken again by another one's update, before or after it in the walk, gets the
+// same hooks in the same order as if it had never been asleep.
+TEST_F(LifecycleTest, ComponentsWokenDuringAPassMeetItWhereTheWalkWould) {
+    Actor* first = nullptr;
+    Actor* last = nullptr;
+    Recorder* middle = nullptr;
+    addScene("A", [&](Scene& s) {
+        first = &s.createObject("first").addComponent<Actor>("first");
+        middle = &s.createObject("middle").addComponent<Recorder>("middle");
+        last = &s.createObject("last").addComponent<Actor>("last");
+    });
+    ASSERT_TRUE(t.engine.start("A"));
+    t.engine.runFrame(0.0f);
+    auto frame = [&] {
+        calls.clear();
+        t.engine.runFrame(0.0f);
+        std::vector<std::string> seen;
+        for (const std::string& c : calls)
+            if (c.find(":disable") == std::string::npos && c.find(":enable") == std::string::npos)
+                seen.push_back(c);
+        return seen;
+    };
+    using Calls = std::vector<std::string>;
+
+    // Asleep for two frames, then woken by the component before it: back in this very update pass.
+    first->onUpdate = [&] { middle->setEnabled(false); };
+    EXPECT_EQ(frame(),
+              (Calls{"first:update", "last:update", "first:late", "last:late", "first:gui", "last:gui"}));
+    first->onUpdate = nullptr;
+    EXPECT_EQ(frame(),
+              (Calls{"first:update", "last:update", "first:late", "last:late", "first:gui", "last:gui"}));
+    first->onUpdate = [&] { middle->setEnabled(true); };
+    EXPECT_EQ(frame(), (Calls{"first:update", "middle:update", "last:update", "first:late", "middle:late",
+                              "last:late", "first:gui", "middle:gui", "last:gui"}));
+
+    // Woken by the component after it: the update pass has passed it, the later passes meet it in its place.
+    first->onUpdate = [&] { middle->setEnabled(false); };
+    frame();
+    first->onUpdate = nullptr;
+    frame();
+    last->onUpdate = [&] { middle->setEnabled(true); };
+    EXPECT_EQ(frame(), (Calls{"first:update", "last:update", "first:late", "middle:late", "last:late",
+                              "first:gui", "middle:gui", "last:gui"}));
+
+    // Put to sleep and woken again within one pass, before the pass reaches it: met once, in its place.
+    last->onUpdate = nullptr;
+    first->onUpdate = [&] {
+        middle->setEnabled(false);
+        middle->setEnabled(true);
+    };
+    EXPECT_EQ(frame(), (Calls{"first:update", "middle:update", "last:update", "first:late", "middle:late",
+                              "last:late", "first:gui", "middle:gui", "last:gui"}));
+    first->onUpdate = nullptr;
+    EXPECT_EQ(frame(), (Calls{"first:update", "middle:update", "last:update", "first:late", "middle:late",
+                              "last:late", "first:gui", "middle:gui", "last:gui"}));
 }
