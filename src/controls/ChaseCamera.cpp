@@ -32,7 +32,7 @@ void ChaseCamera::onStart() {
 void ChaseCamera::SnapToTarget() {
     if (!target || !finite(target->position())) return;
     heading_ = flatForward();
-    free_ = goalFor(heading_);
+    free_ = goalFor(target->position(), heading_);
     const platform::Vec3 pivot = target->position() + platform::Vec3(0, lookHeight, 0);
     const platform::Vec3 offset = free_ - pivot;
     const float length = glm::length(offset);
@@ -69,12 +69,15 @@ platform::Vec3 ChaseCamera::flatForward() const {
     return forward / length;
 }
 
-platform::Vec3 ChaseCamera::goalFor(platform::Vec3 heading) const {
-    return target->position() - heading * distance + platform::Vec3(0, height, 0);
+platform::Vec3 ChaseCamera::goalFor(platform::Vec3 car, platform::Vec3 heading) const {
+    return car - heading * distance + platform::Vec3(0, height, 0);
 }
 
 void ChaseCamera::lateUpdate() {
-    if (!target || !finite(target->position())) return;
+    if (!target) return;
+    // The car stands still while the camera follows it: its position is read once.
+    const platform::Vec3 car = target->position();
+    if (!finite(car)) return;
     const float dt = engine().time().deltaTime;
     const platform::Vec3 wanted = flatForward();
     platform::Vec3 heading = platform::lerp(heading_, wanted, platform::followFraction(turnRate, dt));
@@ -84,11 +87,11 @@ void ChaseCamera::lateUpdate() {
 
     if (reach_ < 0.0f) free_ = transform().position();
     const platform::Vec3 position =
-        platform::lerp(free_, goalFor(heading_), platform::followFraction(followRate, dt));
+        platform::lerp(free_, goalFor(car, heading_), platform::followFraction(followRate, dt));
     if (finite(position)) free_ = position;
 
     // Pulled in at once by whatever stands between the car and the camera's place, eased back out after.
-    const platform::Vec3 pivot = target->position() + platform::Vec3(0, lookHeight, 0);
+    const platform::Vec3 pivot = car + platform::Vec3(0, lookHeight, 0);
     const platform::Vec3 offset = free_ - pivot;
     float away = glm::length(offset);
     if (away > 0.01f && std::isfinite(away)) {
@@ -114,11 +117,11 @@ void ChaseCamera::lateUpdate() {
 
     // A little wider with speed, so that speed reads on the screen.
     if (dt > 0.0f) {
-        const float moved = glm::length(target->position() - lastTarget_) / dt;
+        const float moved = glm::length(car - lastTarget_) / dt;
         if (std::isfinite(moved))
             speed_ += (std::min(moved, 80.0f) - speed_) * platform::followFraction(3.0f, dt);
     }
-    lastTarget_ = target->position();
+    lastTarget_ = car;
     if (baseFieldOfView_ > 0.0f && view_)
         view_->fieldOfView = baseFieldOfView_ + speedFieldOfView * std::clamp(speed_ / 40.0f, 0.0f, 1.0f);
 }

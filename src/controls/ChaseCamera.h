@@ -37,8 +37,8 @@ public:
     void SnapToTarget();
 
 private:
-    // Where the camera wants to be for a heading.
-    platform::Vec3 goalFor(platform::Vec3 heading) const;
+    // Where the camera wants to be for a heading, with the car at `car`.
+    platform::Vec3 goalFor(platform::Vec3 car, platform::Vec3 heading) const;
     // The car's forward along the ground, or the last one when it points straight up or down.
     platform::Vec3 flatForward() const;
 

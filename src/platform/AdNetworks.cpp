@@ -111,13 +111,16 @@ void AdNetworks::advance(double gameDelta, double realDelta) {
     a.load_.advance(gameDelta, settings.failA);
     c.load_.advance(gameDelta, settings.failC);
     video.load_.advance(gameDelta, settings.failVideo);
-    // Callbacks may create new interstitials: walk a copy.
-    std::erase_if(b.ads_, [](const auto& ad) { return ad.expired() || ad.lock()->disposed_; });
-    // Only an interstitial still loading can finish (and call back): most frames none is, and none is copied.
-    const bool anyLoading = std::any_of(b.ads_.begin(), b.ads_.end(), [](const auto& weak) {
+    // Forgotten and disposed interstitials go; one look at each also tells whether any is still loading.
+    // Only one still loading can finish (and call back): most frames none is, and none is copied.
+    bool anyLoading = false;
+    std::erase_if(b.ads_, [&anyLoading](const auto& weak) {
         const auto ad = weak.lock();
-        return ad && ad->load_.loading;
+        if (!ad || ad->disposed_) return true;
+        anyLoading = anyLoading || ad->load_.loading;
+        return false;
     });
+    // Callbacks may create new interstitials: walk a copy.
     if (anyLoading) {
         std::vector<std::shared_ptr<AdInterstitialB>> ads;
         for (const auto& weak : b.ads_)

@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -95,7 +96,8 @@ struct Audio::Impl {
     float volume = 1.0f;
     float buses[2] = {1.0f, 1.0f};
     float limiterGain = 1.0f;
-    bool external = false;
+    // Read every frame by the game's loop: no lock for it.
+    std::atomic<bool> external{false};
     int nextId = 1;
 
     Voice* find(int id) {
@@ -256,8 +258,7 @@ void Audio::advance(float seconds) {
 }
 
 bool Audio::mixedByFrontend() const {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
-    return impl_->external;
+    return impl_->external.load();
 }
 
 void Audio::setMixedByFrontend(bool mixed) {
