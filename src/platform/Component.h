@@ -110,6 +110,9 @@ private:
     bool created_ = false; // onCreate has run
     bool live_ = false;    // onEnable ran without a matching onDisable
     bool started_ = false; // onStart has run
+    // Its object was destroyed (and is freed at the end of the frame): a copy of the object's flag, so that
+    // the per-frame passes read only the component's own memory.
+    bool onDestroyedObject_ = false;
 };
 
 // Whether components of type T have a contact hook of their own (onTriggerEnter, onTriggerExit or

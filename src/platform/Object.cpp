@@ -92,6 +92,8 @@ Object& Object::root() {
 void Object::destroy() {
     if (destroyed_) return;
     destroyed_ = true;
+    for (auto& c : components_)
+        c->onDestroyedObject_ = true;
     for (Object* c : children_)
         c->destroy();
     scene_->anyDestroyed_ = true;
@@ -112,6 +114,7 @@ bool Object::keptAcrossLoads() const {
 void Object::attach(std::unique_ptr<Component> component, bool hearsContacts) {
     hearsContacts_ = hearsContacts_ || hearsContacts;
     component->object_ = this;
+    component->onDestroyedObject_ = destroyed_;
     component->order_ = scene_->nextOrder_++;
     Component& c = *component;
     components_.push_back(std::move(component));

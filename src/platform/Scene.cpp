@@ -241,7 +241,7 @@ template <std::size_t hook, void (Component::*fn)()> void Scene::runHook() {
     pass_ = {static_cast<int>(hook), 0, list.size()};
     for (; pass_.index < pass_.end; ++pass_.index) {
         Component& c = *list[pass_.index];
-        if (!c.live_ || c.object_->destroyed()) {
+        if (!c.live_ || c.onDestroyedObject_) {
             anyToDrop = anyToDrop || !c.live_;
             continue;
         }
