@@ -75,7 +75,7 @@ platform::Vec3 ChaseCamera::goalFor(platform::Vec3 car, platform::Vec3 heading) 
 
 void ChaseCamera::lateUpdate() {
     if (!target) return;
-    // The car stands still while the camera follows it: its position is read once.
+    // Nothing moves the car while the camera works out its place: its position is read once.
     const platform::Vec3 car = target->position();
     if (!finite(car)) return;
     const float dt = engine().time().deltaTime;
